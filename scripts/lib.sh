@@ -1,6 +1,9 @@
 # Shared by the scripts: project root, set-up check and build steps.
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 JOBS=${JOBS:-$(nproc)}
+# Objects compiled in one work tree are reused in another (paths below the root are relative).
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 
 ensure_setup() {
   "$ROOT/scripts/setup"
