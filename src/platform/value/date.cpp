@@ -1,5 +1,3 @@
-#include <cstdio>
-
 #include "platform/value/value.h"
 
 namespace platform {
@@ -39,6 +37,14 @@ int to_int(std::string_view s) {
     for (char c : s) v = v * 10 + (c - '0');
     return v;
 }
+
+// The lowest `width` decimal digits of a non-negative `v`, zero-padded.
+void put_digits(char* out, int v, int width) {
+    for (int i = width - 1; i >= 0; --i, v /= 10) out[i] = static_cast<char>('0' + v % 10);
+}
+
+// Years 1 to 9999 have the eight-digit form; a date moved past them by arithmetic has none.
+bool writable(const Ymd& c) { return c.y >= 1 && c.y <= 9999; }
 
 bool blank(std::string_view s) {
     for (char c : s)
@@ -91,19 +97,25 @@ int Date::day() const { return empty() ? 0 : civil(jd_).d; }
 int Date::dow() const { return empty() ? 0 : (jd_ + 1) % 7 + 1; }
 
 std::string Date::dtos() const {
-    if (empty()) return std::string(8, ' ');
-    Ymd c = civil(jd_);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d", c.y, c.m, c.d);
-    return buf;
+    std::string out(8, ' ');
+    if (empty()) return out;
+    const Ymd c = civil(jd_);
+    if (!writable(c)) return out;
+    put_digits(out.data(), c.y, 4);
+    put_digits(out.data() + 4, c.m, 2);
+    put_digits(out.data() + 6, c.d, 2);
+    return out;
 }
 
 std::string Date::dmy() const {
-    if (empty()) return "  .  .    ";
-    Ymd c = civil(jd_);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", c.d, c.m, c.y);
-    return buf;
+    std::string out = "  .  .    ";
+    if (empty()) return out;
+    const Ymd c = civil(jd_);
+    if (!writable(c)) return out;
+    put_digits(out.data(), c.d, 2);
+    put_digits(out.data() + 3, c.m, 2);
+    put_digits(out.data() + 6, c.y, 4);
+    return out;
 }
 
 }  // namespace platform

@@ -32,4 +32,8 @@ TEST(Date, TextFormsAndBadInput) {
     for (const char* bad : {"20240230", "2024013", "2024x101", "20241301"}) EXPECT_FALSE(Date::from_dtos(bad)) << bad;
     for (const char* bad : {"31.04.2024", "1.1.2024", "aa.bb.cccc", "29.02.2023"}) EXPECT_FALSE(Date::from_dmy(bad)) << bad;
     EXPECT_TRUE(Date::from_ymd(2024, 2, 30).empty());
+    // Moved past year 9999 by arithmetic: no eight-digit form, so never a ninth digit in a field.
+    const Date past = Date::from_ymd(9999, 12, 31) + 1;
+    EXPECT_EQ(past.dtos(), "        ");
+    EXPECT_EQ(past.dmy(), "  .  .    ");
 }
