@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 #include "platform/table/errors.h"
 
@@ -77,10 +78,29 @@ DbfFile::DbfFile(const std::filesystem::path& path, OpenMode mode)
     : path_(path),
       mode_(mode),
       file_(path, mode == OpenMode::ReadOnly ? LockFile::Access::ReadOnly : LockFile::Access::ReadWrite) {
-    if (!file_.try_lock(lock_layout::kOpen, 1, mode == OpenMode::Exclusive ? LockKind::Exclusive : LockKind::Shared))
-        throw OpenConflict(file_.name(), mode == OpenMode::Exclusive ? "the table is open in another copy"
-                                                                      : "another copy uses the table exclusively");
+    open_locked(path);
     read_header();
+}
+
+DbfFile::~DbfFile() {
+    try {
+        write_pending();
+    } catch (...) {
+        // a destructor cannot report; commit() is where write failures surface
+    }
+}
+
+void DbfFile::open_locked(const std::filesystem::path& path) {
+    const auto access = mode_ == OpenMode::ReadOnly ? LockFile::Access::ReadOnly : LockFile::Access::ReadWrite;
+    for (int attempt = 0;; ++attempt) {
+        if (!file_.try_lock(lock_layout::kOpen, 1, mode_ == OpenMode::Exclusive ? LockKind::Exclusive : LockKind::Shared))
+            throw OpenConflict(file_.name(), mode_ == OpenMode::Exclusive ? "the table is open in another copy"
+                                                                           : "another copy uses the table exclusively");
+        // A pack renames a new file over the table: a handle opened on the old one just before
+        // must not carry on with it.
+        if (file_.names(path) || attempt == 20) return;
+        file_ = LockFile(path, access);
+    }
 }
 
 void DbfFile::read_header() {
@@ -139,7 +159,7 @@ void DbfFile::read_header() {
 }
 
 uint32_t DbfFile::refresh_count() {
-    if (exclusive()) return header_.count;
+    if (exclusive() || !pending_.empty()) return count();
     unsigned char c[4];
     file_.read_exact(c, 4, 4);
     header_.count = get32(c);
@@ -147,23 +167,40 @@ uint32_t DbfFile::refresh_count() {
 }
 
 void DbfFile::read(uint32_t recno, char* record) const {
+    if (pending(recno)) {
+        std::memcpy(record, pending_.data() + std::size_t(recno - header_.count - 1) * header_.record_length, header_.record_length);
+        return;
+    }
     const uint64_t at = header_.header_length + uint64_t(recno - 1) * header_.record_length;
     if (recno == 0 || file_.read_some(record, header_.record_length, at) != header_.record_length)
         throw CorruptFile(file_.name(), "record " + std::to_string(recno) + " lies past the end of the file");
 }
 
 uint32_t DbfFile::read_many(uint32_t first, uint32_t n, char* records) const {
-    if (first == 0 || first > header_.count) return 0;
-    n = std::min(n, header_.count - first + 1);
-    const uint64_t at = header_.header_length + uint64_t(first - 1) * header_.record_length;
-    const std::size_t got = file_.read_some(records, std::size_t(n) * header_.record_length, at);
-    const auto whole = static_cast<uint32_t>(got / header_.record_length);
-    if (whole < n) throw CorruptFile(file_.name(), "record " + std::to_string(first + whole) + " lies past the end of the file");
-    return whole;
+    if (first == 0 || first > count()) return 0;
+    n = std::min(n, count() - first + 1);
+    const std::size_t rl = header_.record_length;
+    const uint32_t on_disk = first > header_.count ? 0 : std::min(n, header_.count - first + 1);
+    if (on_disk > 0) {
+        const uint64_t at = header_.header_length + uint64_t(first - 1) * rl;
+        const std::size_t got = file_.read_some(records, std::size_t(on_disk) * rl, at);
+        const auto whole = static_cast<uint32_t>(got / rl);
+        if (whole < on_disk)
+            throw CorruptFile(file_.name(), "record " + std::to_string(first + whole) + " lies past the end of the file");
+    }
+    if (n > on_disk) {
+        const uint32_t from = first + on_disk - header_.count - 1;
+        std::memcpy(records + std::size_t(on_disk) * rl, pending_.data() + std::size_t(from) * rl, std::size_t(n - on_disk) * rl);
+    }
+    return n;
 }
 
 void DbfFile::write(uint32_t recno, const char* record) {
     if (read_only()) throw TableError(file_.name(), "the table is open read-only");
+    if (pending(recno)) {
+        std::memcpy(pending_.data() + std::size_t(recno - header_.count - 1) * header_.record_length, record, header_.record_length);
+        return;
+    }
     if (recno == 0 || recno > header_.count) throw TableError(file_.name(), "no record " + std::to_string(recno));
     file_.write_all(record, header_.record_length, header_.header_length + uint64_t(recno - 1) * header_.record_length);
 }
@@ -176,28 +213,50 @@ void DbfFile::write_count(uint32_t count) {
     header_.count = count;
 }
 
-uint32_t DbfFile::append(const char* record) {
+uint32_t DbfFile::append(const char* record, const std::function<void(uint32_t)>& before_count) {
     if (read_only()) throw TableError(file_.name(), "the table is open read-only");
-    std::string bytes(record, header_.record_length);
-    bytes.push_back(kEndOfFile);
-    auto place = [&](uint32_t count) {
-        if (count >= uint32_t(lock_layout::kMaxRecords)) throw TableError(file_.name(), "the table is full");
-        file_.write_all(bytes.data(), bytes.size(), header_.header_length + uint64_t(count) * header_.record_length);
-        write_count(count + 1);
-        return count + 1;
-    };
-    if (exclusive()) return place(header_.count);
+    const std::size_t rl = header_.record_length;
+    if (exclusive() || table_locked_) {
+        // Nobody else appends meanwhile: the count read when the batch begins stays right.
+        if (pending_.empty() && !exclusive()) refresh_count();
+        if (count() >= uint32_t(lock_layout::kMaxRecords)) throw TableError(file_.name(), "the table is full");
+        pending_.append(record, rl);
+        return count();
+    }
 
     RegionGuard guard(file_, lock_layout::kAppend, 1, LockKind::Exclusive);
     const uint32_t count = refresh_count();
     const uint32_t recno = count + 1;
-    if (!table_locked_) {
-        if (!file_.try_lock(lock_layout::kRecordBase + recno, 1, LockKind::Exclusive)) return 0;
-        for (uint32_t r : locked_) file_.unlock(lock_layout::kRecordBase + r, 1);
-        locked_.clear();
-        locked_.insert(recno);
+    if (count >= uint32_t(lock_layout::kMaxRecords)) throw TableError(file_.name(), "the table is full");
+    if (!file_.try_lock(lock_layout::kRecordBase + recno, 1, LockKind::Exclusive)) return 0;
+    for (uint32_t r : locked_) file_.unlock(lock_layout::kRecordBase + r, 1);
+    locked_.clear();
+    locked_.insert(recno);
+    std::string bytes(record, rl);
+    bytes.push_back(kEndOfFile);
+    file_.write_all(bytes.data(), bytes.size(), header_.header_length + uint64_t(count) * rl);
+    if (before_count) before_count(recno);
+    write_count(recno);
+    return recno;
+}
+
+void DbfFile::write_pending(const std::function<void(uint32_t first, uint32_t n)>& before_count) {
+    if (pending_.empty()) return;
+    const uint32_t first = header_.count + 1;
+    const uint32_t n = pending_count();
+    std::optional<RegionGuard> guard;
+    if (!exclusive()) guard.emplace(file_, lock_layout::kAppend, 1, LockKind::Exclusive);
+    pending_.push_back(kEndOfFile);
+    try {
+        file_.write_all(pending_.data(), pending_.size(), header_.header_length + uint64_t(header_.count) * header_.record_length);
+    } catch (...) {
+        pending_.pop_back();
+        throw;
     }
-    return place(count);
+    pending_.pop_back();
+    if (before_count) before_count(first, n);
+    write_count(header_.count + n);
+    pending_.clear();
 }
 
 bool DbfFile::lock_record(uint32_t recno, bool keep_others) {
@@ -235,6 +294,7 @@ bool DbfFile::lock_table() {
 
 void DbfFile::unlock_all() {
     if (!table_locked_ && locked_.empty()) return;
+    if (table_locked_) write_pending();
     file_.unlock(lock_layout::kTableLockStart, lock_layout::kTableLockLength);
     table_locked_ = false;
     locked_.clear();
@@ -242,28 +302,44 @@ void DbfFile::unlock_all() {
 
 void DbfFile::pack() {
     if (!exclusive()) throw NeedExclusive(file_.name(), "pack needs exclusive use of the table");
+    write_pending();
     const std::size_t rl = header_.record_length;
+    const std::filesystem::path temporary = path_.string() + ".pack";
+    LockFile out(temporary, LockFile::Access::Create);
+    if (!out.try_lock(lock_layout::kOpen, 1, LockKind::Exclusive))
+        throw OpenConflict(out.name(), "another pack of this table is running");
+    out.truncate(0);
+    std::string head(header_.header_length, '\0');
+    file_.read_exact(head.data(), head.size(), 0);
+
     constexpr uint32_t kChunk = 4096;
     std::string buf(std::size_t(kChunk) * rl, '\0');
+    std::string kept_bytes;
     uint32_t kept = 0;
     for (uint32_t first = 1; first <= header_.count; first += kChunk) {
         const uint32_t n = read_many(first, kChunk, buf.data());
-        std::string out;
-        out.reserve(buf.size());
+        kept_bytes.clear();
         for (uint32_t i = 0; i < n; ++i)
-            if (buf[i * rl] != '*') out.append(buf, i * rl, rl);
-        if (!out.empty()) file_.write_all(out.data(), out.size(), header_.header_length + uint64_t(kept) * rl);
-        kept += static_cast<uint32_t>(out.size() / rl);
+            if (buf[i * rl] != '*') kept_bytes.append(buf, i * rl, rl);
+        if (!kept_bytes.empty()) out.write_all(kept_bytes.data(), kept_bytes.size(), header_.header_length + uint64_t(kept) * rl);
+        kept += static_cast<uint32_t>(kept_bytes.size() / rl);
     }
     const char eof = kEndOfFile;
-    file_.write_all(&eof, 1, header_.header_length + uint64_t(kept) * rl);
-    write_count(kept);
-    file_.truncate(header_.header_length + uint64_t(kept) * rl + 1);
-    file_.sync();
+    out.write_all(&eof, 1, header_.header_length + uint64_t(kept) * rl);
+    auto* h = reinterpret_cast<unsigned char*>(head.data());
+    today(h + 1);
+    put32(h + 4, kept);
+    out.write_all(head.data(), head.size(), 0);
+    out.sync();
+    // The packed file takes the table's name already locked, so no other copy gets in between.
+    out.rename_over(path_);
+    file_ = std::move(out);
+    header_.count = kept;
 }
 
 void DbfFile::zap() {
     if (!exclusive()) throw NeedExclusive(file_.name(), "zap needs exclusive use of the table");
+    pending_.clear();
     write_count(0);
     file_.truncate(header_.header_length);
     const char eof = kEndOfFile;
@@ -272,7 +348,9 @@ void DbfFile::zap() {
 }
 
 void DbfFile::commit() {
-    if (!read_only()) file_.sync();
+    if (read_only()) return;
+    write_pending();
+    file_.sync();
 }
 
 }  // namespace platform::table

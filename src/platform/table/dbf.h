@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -90,9 +91,10 @@ class DbfFile {
     const RecordLayout& layout() const { return layout_; }
     const DbfHeader& header() const { return header_; }
 
-    // The count as last read. refresh_count() reads it again from the header (another copy
-    // may have appended since); with exclusive use the cached count is always right.
-    uint32_t count() const { return header_.count; }
+    // The count as last read, with the appends this handle still keeps in memory. refresh_count()
+    // reads it again from the header (another copy may have appended since); with exclusive use
+    // or the table lock the count is always right.
+    uint32_t count() const { return header_.count + pending_count(); }
     uint32_t refresh_count();
 
     // Record n (1-based) into `record` (record_length bytes). A record past the end of the file
@@ -103,11 +105,21 @@ class DbfFile {
     void write(uint32_t recno, const char* record);
 
     // Appends `record` and returns its number, locked (other record locks of this handle are
-    // released). Under the append lock the count is read from the header again, the record and
-    // the end-of-file byte are written, then the count: a crash leaves at worst an unnumbered
-    // record past the count, which the next append overwrites. Returns 0 when the new record
-    // cannot be locked because another copy holds the table lock.
-    uint32_t append(const char* record);
+    // released). With exclusive use or the table lock no other copy can append or change a record,
+    // so the record is kept in memory until write_pending() (a batch costs one write of the
+    // records and one of the count). Otherwise it is written at once: under the append lock the
+    // count is read from the header again, the record and the end-of-file byte are written,
+    // `before_count(recno)` runs (the table inserts the record's keys there) and only then the
+    // count is raised. A crash leaves at worst an unnumbered record past the count, which readers
+    // ignore and the next append overwrites. Returns 0 when the new record cannot be locked
+    // because another copy holds the table lock.
+    uint32_t append(const char* record, const std::function<void(uint32_t recno)>& before_count = {});
+    uint32_t pending_count() const { return static_cast<uint32_t>(pending_.size() / header_.record_length); }
+    std::size_t pending_bytes() const { return pending_.size(); }
+    bool pending(uint32_t recno) const { return recno > header_.count && recno <= count(); }
+    // Writes the appends kept in memory: the records and the end-of-file byte, then
+    // `before_count(first, n)`, then the count.
+    void write_pending(const std::function<void(uint32_t first, uint32_t n)>& before_count = {});
 
     // Record locks of this handle. lock_record(n, false) releases the handle's other record locks.
     bool lock_record(uint32_t recno, bool keep_others = false);
@@ -120,14 +132,19 @@ class DbfFile {
     // A change may be written: exclusive use, the table lock, or a lock on the record.
     bool may_write(uint32_t recno) const { return exclusive() || record_locked(recno); }
 
-    // Exclusive use only (NeedExclusive otherwise). Pack keeps the records not marked deleted,
-    // in order, compacting in place (a record is only ever copied towards the start, after it
-    // was read, so an interrupted pack may repeat records but never lose one).
+    // Exclusive use only (NeedExclusive otherwise). Pack writes the records not marked deleted,
+    // in order, to a new file, forces it to disk and renames it over the table, so that at every
+    // moment of a crash or power loss the name holds either the old table or the packed one.
     void pack();
     void zap();
     void commit();  // to disk
 
+    ~DbfFile();
+    DbfFile(const DbfFile&) = delete;
+    DbfFile& operator=(const DbfFile&) = delete;
+
   private:
+    void open_locked(const std::filesystem::path& path);
     void read_header();
     void write_count(uint32_t count);
     std::filesystem::path path_;
@@ -137,6 +154,7 @@ class DbfFile {
     RecordLayout layout_;
     std::set<uint32_t> locked_;
     bool table_locked_ = false;
+    std::string pending_;  // appended records not yet written, numbered from header_.count + 1
 };
 
 }  // namespace platform::table

@@ -114,6 +114,25 @@ void LockFile::sync() {
     if (::fdatasync(fd_) != 0 && errno != EINVAL) fail(name_, "cannot write to disk", errno);
 }
 
+bool LockFile::names(const std::filesystem::path& path) const {
+    struct stat mine {}, named {};
+    if (::fstat(fd_, &mine) != 0) fail(name_, "cannot read the file's identity", errno);
+    if (::stat(path.c_str(), &named) != 0) return false;
+    return mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
+}
+
+void LockFile::rename_over(const std::filesystem::path& to) {
+    if (::rename(name_.c_str(), to.c_str()) != 0) fail(to.string(), "cannot replace the file", errno);
+    name_ = to.string();
+    const std::filesystem::path folder = to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) fail(folder.string(), "cannot open the folder", errno);
+    const int rc = ::fsync(dir);
+    const int err = errno;
+    ::close(dir);
+    if (rc != 0 && err != EINVAL) fail(folder.string(), "cannot write the folder to disk", err);
+}
+
 bool LockFile::try_lock(off_t start, off_t length, LockKind kind) {
     auto fl = region(kind == LockKind::Shared ? F_RDLCK : F_WRLCK, start, length);
     while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {

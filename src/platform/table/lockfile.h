@@ -55,6 +55,11 @@ class LockFile {
     uint64_t size() const;
     void truncate(uint64_t size);
     void sync();  // data and size on disk
+    // Whether `path` still names the file this handle has open (it may have been replaced).
+    bool names(const std::filesystem::path& path) const;
+    // Renames this file over `to` and forces the folder to disk, so the new name survives a power
+    // loss; the handle stays open, with its locks, under the new name.
+    void rename_over(const std::filesystem::path& to);
 
     // false when another handle holds a conflicting lock.
     bool try_lock(off_t start, off_t length, LockKind kind);

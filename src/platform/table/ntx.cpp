@@ -282,50 +282,26 @@ namespace {
 [[noreturn]] void too_deep(const std::string& file) { throw CorruptFile(file, "index tree loops or is too deep"); }
 }  // namespace
 
-std::optional<NtxEntry> NtxFile::find_next(std::string_view key, uint32_t recno, bool inclusive) {
+// The one descent of every search: at each page the first item above (key, recno), or not below
+// it without `after`; `forward` keeps the nearest item at or past that point, otherwise the
+// nearest one before it.
+std::optional<NtxEntry> NtxFile::find(std::string_view key, uint32_t recno, bool after, bool forward) {
     std::optional<NtxEntry> best;
     uint32_t off = root_;
     for (int depth = 0; off != 0; ++depth) {
         if (depth > depth_limit_) too_deep(name());
         Page& p = page(off);
-        int lo = 0, hi = p.count();
-        while (lo < hi) {
-            const int mid = (lo + hi) / 2;
-            const int c = ntx::compare(p.key(mid), p.recno[std::size_t(mid)], key, recno);
-            if (c > 0 || (inclusive && c == 0))
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        if (lo < p.count()) best = NtxEntry{std::string(p.key(lo)), p.recno[std::size_t(lo)]};
-        off = p.child[std::size_t(lo)];
-    }
-    return best;
-}
-
-std::optional<NtxEntry> NtxFile::find_prev(std::string_view key, uint32_t recno) {
-    std::optional<NtxEntry> best;
-    uint32_t off = root_;
-    for (int depth = 0; off != 0; ++depth) {
-        if (depth > depth_limit_) too_deep(name());
-        Page& p = page(off);
-        int lo = 0, hi = p.count();
-        while (lo < hi) {
-            const int mid = (lo + hi) / 2;
-            if (ntx::compare(p.key(mid), p.recno[std::size_t(mid)], key, recno) >= 0)
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        if (lo > 0) best = NtxEntry{std::string(p.key(lo - 1)), p.recno[std::size_t(lo - 1)]};
-        off = p.child[std::size_t(lo)];
+        const int at = p.search(key, recno, after);
+        const int keep = forward ? at : at - 1;
+        if (keep >= 0 && keep < p.count()) best = NtxEntry{std::string(p.key(keep)), p.recno[std::size_t(keep)]};
+        off = p.child[std::size_t(at)];
     }
     return best;
 }
 
 std::optional<NtxEntry> NtxFile::edge(bool last) {
-    if (last) return find_prev(std::string(std::size_t(info_.key_size), '\xFF'), UINT32_MAX);
-    return find_next(std::string(std::size_t(info_.key_size), '\0'), 0, true);
+    if (last) return find(std::string(std::size_t(info_.key_size), '\xFF'), UINT32_MAX, false, false);
+    return find(std::string(std::size_t(info_.key_size), '\0'), 0, false, true);
 }
 
 std::optional<NtxEntry> NtxFile::first() {
@@ -340,34 +316,20 @@ std::optional<NtxEntry> NtxFile::last() {
 
 std::optional<NtxEntry> NtxFile::next(const NtxEntry& after) {
     Session s(*this, false);
-    return find_next(pad(after.key), after.recno, false);
+    return find(pad(after.key), after.recno, true, true);
 }
 
 std::optional<NtxEntry> NtxFile::prev(const NtxEntry& before) {
     Session s(*this, false);
-    return find_prev(pad(before.key), before.recno);
+    return find(pad(before.key), before.recno, false, false);
 }
 
 std::optional<NtxEntry> NtxFile::lower_bound(std::string_view key) {
     Session s(*this, false);
-    key = key.substr(0, std::size_t(info_.key_size));
-    std::optional<NtxEntry> best;
-    uint32_t off = root_;
-    for (int depth = 0; off != 0; ++depth) {
-        if (depth > depth_limit_) too_deep(name());
-        Page& p = page(off);
-        int lo = 0, hi = p.count();
-        while (lo < hi) {
-            const int mid = (lo + hi) / 2;
-            if (p.key(mid).substr(0, key.size()) >= key)
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        if (lo < p.count()) best = NtxEntry{std::string(p.key(lo)), p.recno[std::size_t(lo)]};
-        off = p.child[std::size_t(lo)];
-    }
-    return best;
+    // The keys that begin with `key` are those not below it padded with the lowest bytes.
+    std::string low(key.substr(0, std::size_t(info_.key_size)));
+    low.resize(std::size_t(info_.key_size), '\0');
+    return find(low, 0, false, true);
 }
 
 // ---- maintenance ------------------------------------------------------------------------
@@ -380,14 +342,7 @@ bool NtxFile::locate(std::string_view key, uint32_t recno, std::vector<std::pair
     for (int depth = 0;; ++depth) {
         if (depth > depth_limit_) too_deep(name());
         Page& p = page(off);
-        int lo = 0, hi = p.count();
-        while (lo < hi) {
-            const int mid = (lo + hi) / 2;
-            if (ntx::compare(p.key(mid), p.recno[std::size_t(mid)], key, recno) >= 0)
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
+        const int lo = p.search(key, recno, false);
         path.emplace_back(off, lo);
         if (lo < p.count() && ntx::compare(p.key(lo), p.recno[std::size_t(lo)], key, recno) == 0) return true;
         if (p.leaf()) return false;
@@ -420,7 +375,7 @@ bool locate_any(NtxFile::Page& (*get)(void*, uint32_t), void* ctx, uint32_t off,
 
 void NtxFile::insert_locked(std::string_view key, uint32_t recno) {
     if (info_.unique) {
-        auto e = find_next(key, 0, true);
+        auto e = find(key, 0, false, true);
         if (e && e->key == key) return;
     }
     std::vector<std::pair<uint32_t, int>> path;
@@ -584,6 +539,25 @@ bool NtxFile::remove(std::string_view key, uint32_t recno) {
     const bool found = remove_locked(pad(key), recno);
     s.commit();
     return found;
+}
+
+void NtxFile::replace(std::string_view old_key, std::string_view new_key, uint32_t recno) {
+    // One session: another copy's seek sees the record under one key or the other, never under none.
+    Session s(*this, true);
+    remove_locked(pad(old_key), recno);
+    insert_locked(pad(new_key), recno);
+    s.commit();
+}
+
+void NtxFile::insert_many(std::vector<NtxEntry> entries) {
+    if (entries.empty()) return;
+    for (auto& e : entries) e.key = pad(e.key);
+    // In key order the descents share their pages.
+    std::sort(entries.begin(), entries.end(),
+              [](const NtxEntry& a, const NtxEntry& b) { return ntx::compare(a.key, a.recno, b.key, b.recno) < 0; });
+    Session s(*this, true);
+    for (const auto& e : entries) insert_locked(e.key, e.recno);
+    s.commit();
 }
 
 void NtxFile::rebuild(NtxBuilder& builder) {

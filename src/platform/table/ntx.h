@@ -104,6 +104,10 @@ class NtxFile {
     // there returns false. The key is cut or padded with blanks to the key size.
     void insert(std::string_view key, uint32_t recno);
     bool remove(std::string_view key, uint32_t recno);
+    // Moves a record from one key to another in one change of the file.
+    void replace(std::string_view old_key, std::string_view new_key, uint32_t recno);
+    // Inserts many entries in one change of the file.
+    void insert_many(std::vector<NtxEntry> entries);
 
     // Replaces the whole index with a new build (same expression), in place.
     void rebuild(NtxBuilder& builder);
@@ -133,8 +137,7 @@ class NtxFile {
     void drop_cache();
     void write_dirty();
     void evict_if_needed();
-    std::optional<NtxEntry> find_next(std::string_view key, uint32_t recno, bool inclusive);
-    std::optional<NtxEntry> find_prev(std::string_view key, uint32_t recno);
+    std::optional<NtxEntry> find(std::string_view key, uint32_t recno, bool after, bool forward);
     std::optional<NtxEntry> edge(bool last);
     bool locate(std::string_view key, uint32_t recno, std::vector<std::pair<uint32_t, int>>& path);
     void insert_locked(std::string_view key, uint32_t recno);

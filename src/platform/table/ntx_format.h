@@ -93,6 +93,19 @@ struct NtxFile::Page {
     std::string_view key(int i) const {
         return {keys.data() + std::size_t(i) * std::size_t(key_size), std::size_t(key_size)};
     }
+    // The first item above (key, recno), or not below it without `after` (count() when none is).
+    int search(std::string_view k, uint32_t r, bool after) const {
+        int lo = 0, hi = count();
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            const int c = ntx::compare(key(mid), recno[std::size_t(mid)], k, r);
+            if (c > 0 || (c == 0 && !after))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    }
     // Inserts item i with the page after it (`right`; 0 in a leaf).
     void insert(int i, std::string_view k, uint32_t r, uint32_t right) {
         keys.insert(std::size_t(i) * std::size_t(key_size), k.data(), std::size_t(key_size));

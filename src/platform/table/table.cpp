@@ -45,6 +45,7 @@ Table::Table(const std::filesystem::path& path, OpenMode mode) : dbf_(std::make_
 Table::~Table() {
     try {
         flush();
+        write_batch();
     } catch (...) {
         // nothing can be reported from here; commit() and unlock() are where write errors surface
     }
@@ -134,6 +135,13 @@ std::string Table::key_of(const KeyFunction& key, const char* record, uint32_t r
 
 void Table::flush() {
     if (!dirty_) return;
+    if (dbf_->pending(recno_)) {
+        // Still in the append batch: its keys are made when the batch is written.
+        dbf_->write(recno_, record_.data());
+        original_ = record_;
+        dirty_ = false;
+        return;
+    }
     std::vector<std::pair<std::string, std::string>> keys;
     keys.reserve(indexes_.size());
     for (auto& ix : indexes_)
@@ -143,14 +151,33 @@ void Table::flush() {
     dirty_ = false;
     for (std::size_t i = 0; i < indexes_.size(); ++i) {
         if (keys[i].first == keys[i].second) continue;
-        indexes_[i]->file->remove(keys[i].first, recno_);
-        indexes_[i]->file->insert(keys[i].second, recno_);
+        indexes_[i]->file->replace(keys[i].first, keys[i].second, recno_);
         if (order_ == int(i) + 1) position_.reset();
     }
 }
 
+void Table::write_batch() {
+    if (dbf_->pending_count() == 0) return;
+    flush();
+    std::string rec(record_.size(), ' ');
+    dbf_->write_pending([&](uint32_t first, uint32_t n) {
+        // The keys go in before the count is raised: no copy ever sees a counted record its
+        // indexes lack.
+        for (auto& ix : indexes_) {
+            std::vector<NtxEntry> entries;
+            entries.reserve(n);
+            for (uint32_t r = first; r < first + n; ++r) {
+                dbf_->read(r, rec.data());
+                entries.push_back({key_of(ix->key, rec.data(), r), r});
+            }
+            ix->file->insert_many(std::move(entries));
+        }
+    });
+}
+
 void Table::commit() {
     flush();
+    write_batch();
     for (auto& ix : indexes_) ix->file->sync();
     dbf_->commit();
 }
@@ -223,6 +250,7 @@ NtxEntry Table::position_entry() {
 
 void Table::go_to(uint32_t recno) {
     flush();
+    write_batch();
     found_ = false;
     bof_ = false;
     position_.reset();
@@ -236,6 +264,7 @@ void Table::go_to(uint32_t recno) {
 
 void Table::go_top() {
     flush();
+    write_batch();
     found_ = false;
     bof_ = false;
     position_.reset();
@@ -248,6 +277,7 @@ void Table::go_top() {
 
 void Table::go_bottom() {
     flush();
+    write_batch();
     found_ = false;
     bof_ = false;
     position_.reset();
@@ -261,6 +291,7 @@ void Table::go_bottom() {
 
 void Table::skip(int64_t n) {
     flush();
+    write_batch();
     found_ = false;
     bof_ = false;
     if (n == 0) {
@@ -297,6 +328,7 @@ void Table::skip(int64_t n) {
 bool Table::seek(std::string_view key) {
     if (order_ == 0) throw TableError(dbf_->name(), "seek needs an index order");
     flush();
+    write_batch();
     found_ = false;
     bof_ = false;
     position_.reset();
@@ -319,8 +351,13 @@ bool Table::seek(std::string_view key) {
 bool Table::append_blank() {
     if (read_only()) throw TableError(dbf_->name(), "the table is open read-only");
     flush();
+    if (dbf_->pending_bytes() >= kBatchBytes) write_batch();
     const std::string blank(record_.size(), ' ');
-    const uint32_t n = dbf_->append(blank.data());
+    // Without exclusive use or the table lock the record is written at once and its keys go in
+    // before the count is raised; otherwise it joins the batch (see write_batch()).
+    const uint32_t n = dbf_->append(blank.data(), [&](uint32_t recno) {
+        for (auto& ix : indexes_) ix->file->insert(key_of(ix->key, blank.data(), recno), recno);
+    });
     if (n == 0) return false;
     std::fill(record_.begin(), record_.end(), ' ');
     original_ = blank;
@@ -329,7 +366,6 @@ bool Table::append_blank() {
     eval_recno_ = n;
     eof_ = bof_ = found_ = false;
     position_.reset();
-    for (auto& ix : indexes_) ix->file->insert(key_of(ix->key, record_.data(), n), n);
     return true;
 }
 
@@ -353,6 +389,7 @@ bool Table::lock_table() {
 
 void Table::unlock() {
     flush();
+    if (!exclusive()) write_batch();  // the table lock ends: the batch goes out under it
     dbf_->unlock_all();
 }
 
@@ -366,6 +403,7 @@ void Table::unlock_record(uint32_t recno) {
 void Table::pack() {
     if (!exclusive()) throw NeedExclusive(dbf_->name(), "pack needs exclusive use of the table");
     flush();
+    write_batch();
     dbf_->pack();
     reindex();
 }

@@ -168,6 +168,9 @@ class Table {
     class RecordBinder;
     friend class RecordBinder;
 
+    // Appends kept in memory beyond this many bytes are written out (see DbfFile::append).
+    static constexpr std::size_t kBatchBytes = 4u << 20;
+    void write_batch();
     int add_index(std::unique_ptr<NtxFile> file, KeyFunction key, std::unique_ptr<Expression> expr);
     int build_new(const std::filesystem::path& path, const NtxInfo& info, KeyFunction key, std::unique_ptr<Expression> expr,
                   std::size_t memory);

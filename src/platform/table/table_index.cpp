@@ -59,6 +59,7 @@ int Table::build_new(const std::filesystem::path& path, const NtxInfo& info, Key
                      std::size_t memory) {
     if (read_only()) throw TableError(dbf_->name(), "the table is open read-only");
     flush();
+    write_batch();
     // Building over an index this table has open replaces it in its place in the list; its
     // cached pages must not outlive the old file.
     std::size_t slot = indexes_.size();
@@ -116,6 +117,8 @@ int Table::create_index(const std::filesystem::path& path, std::string_view key_
 }
 
 int Table::open_index(const std::filesystem::path& path) {
+    flush();
+    write_batch();  // the index must get the keys of the batch
     auto file = std::make_unique<NtxFile>(path, exclusive(), read_only());
     std::unique_ptr<Expression> expr;
     try {
@@ -132,11 +135,14 @@ int Table::open_index(const std::filesystem::path& path) {
 }
 
 int Table::open_index(const std::filesystem::path& path, KeyFunction key) {
+    flush();
+    write_batch();
     return add_index(std::make_unique<NtxFile>(path, exclusive(), read_only()), std::move(key), nullptr);
 }
 
 void Table::close_indexes() {
     flush();
+    write_batch();
     for (auto& ix : indexes_) ix->file->flush();
     indexes_.clear();
     order_ = 0;
@@ -168,6 +174,7 @@ std::string Table::current_key(int order) {
 void Table::reindex() {
     if (read_only()) throw TableError(dbf_->name(), "the table is open read-only");
     flush();
+    write_batch();
     {
         BuildLock lock(*dbf_);
         for (auto& ix : indexes_) {
@@ -182,6 +189,7 @@ void Table::reindex() {
 std::optional<std::string> Table::verify_index(int order) {
     index(order);
     flush();
+    write_batch();
     OpenIndex& ix = *indexes_[std::size_t(order - 1)];
     const NtxInfo& info = ix.file->info();
     const std::size_t ks = std::size_t(info.key_size);
