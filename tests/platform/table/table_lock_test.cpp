@@ -158,7 +158,15 @@ class Worker {
         to_ = -1;
     }
     void kill() { ::kill(pid_, SIGKILL); }
+    bool running() {
+        int st = 0;
+        if (pid_ < 0 || ::waitpid(pid_, &st, WNOHANG) == 0) return pid_ >= 0;
+        exit_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+        pid_ = -1;
+        return false;
+    }
     int wait() {
+        if (pid_ < 0) return exit_;
         int st = 0;
         ::waitpid(pid_, &st, 0);
         pid_ = -1;
@@ -167,6 +175,7 @@ class Worker {
 
   private:
     pid_t pid_ = -1;
+    int exit_ = -1;
     int to_ = -1, from_ = -1;
 };
 
@@ -208,6 +217,30 @@ TEST_F(LockTest, FourProcessesAppendingKeepBothIndexesWhole) {
         }
         EXPECT_EQ(seen.size(), 20000u);
     }
+}
+
+TEST_F(LockTest, SeeksOfAnotherProcessNeverMissARecordWhoseKeyIsChanging) {
+    Table::create(file("k.dbf"), {{"K", FieldType::Character, 4, 0}});
+    {
+        Table t(file("k.dbf"), OpenMode::Exclusive);
+        for (int i = 0; i < 300; ++i) {
+            ASSERT_TRUE(t.append_blank());
+            t.put("K", i == 0 ? std::string("X1") : "A" + std::to_string(100 + i));
+        }
+        t.create_index(file("k.ntx"), "k");
+    }
+    Table t(file("k.dbf"));
+    t.open_index(file("k.ntx"));
+    t.set_order(1);
+    Worker w({"rekey", dir.path(), "3000"});
+    int seeks = 0, missed = 0;
+    do {
+        ++seeks;
+        if (!t.seek("X") || t.recno() != 1) ++missed;
+    } while (w.running());
+    EXPECT_EQ(w.wait(), 0);
+    EXPECT_EQ(missed, 0) << "of " << seeks << " seeks";
+    EXPECT_EQ(t.verify_index(1), std::nullopt);
 }
 
 TEST_F(LockTest, OpenModesAndLocksOfOtherProcesses) {
