@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "platform/table/expr_program.h"
+#include "platform/table/key_plan.h"
 #include "platform/table/expr_text.h"
 
 namespace platform::table {
@@ -95,6 +96,11 @@ std::string Expression::key_of(const Value& v) const {
     else if (auto* date = std::get_if<Date>(&v)) out = date->dtos();
     else out = std::get<bool>(v) ? "T" : "F";
     return out;
+}
+
+std::unique_ptr<detail::KeyPlan> Expression::key_plan(const char* const* own) const {
+    if (impl_->type != FieldType::Character) return nullptr;
+    return detail::KeyPlan::compile(impl_->program, own, impl_->width);
 }
 
 FieldType Expression::type() const { return impl_->type; }

@@ -33,6 +33,10 @@
 
 namespace platform::table {
 
+namespace detail {
+class KeyPlan;
+}
+
 using platform::Date;
 using platform::Decimal;
 using platform::FieldDef;
@@ -88,6 +92,9 @@ class Expression {
     // A value given from outside (a seek) in this expression's key form: N, D and L exactly as
     // key() makes them; C text unpadded, so that a shorter text seeks the keys it begins.
     std::string key_of(const Value& v) const;
+    // A writer of this key straight from record bytes, for index builds (key_plan.h); nullptr
+    // when the key has no plan. `own` is the record pointer this table's field bindings follow.
+    std::unique_ptr<detail::KeyPlan> key_plan(const char* const* own) const;
     // Result type and fixed key width inferred at compile time.
     FieldType type() const;
     int key_width() const;

@@ -12,26 +12,6 @@
 namespace platform::table::detail {
 namespace {
 
-// Exact-off comparison: only the first LEN(right) bytes of the left side count.
-int xbase_compare(std::string_view l, std::string_view r) {
-    int c = l.substr(0, std::min(l.size(), r.size())).compare(r.substr(0, std::min(l.size(), r.size())));
-    if (c != 0) return c < 0 ? -1 : 1;
-    return r.size() > l.size() ? -1 : 0;
-}
-
-bool holds(Rel rel, int c) {
-    switch (rel) {
-        case Rel::Eq: case Rel::ExactEq: return c == 0;
-        case Rel::Ne: return c != 0;
-        case Rel::Lt: return c < 0;
-        case Rel::Le: return c <= 0;
-        case Rel::Gt: return c > 0;
-        case Rel::Ge: return c >= 0;
-        case Rel::Contains: break;
-    }
-    return false;
-}
-
 template <class T>
 int three_way(const T& x, const T& y) {
     return x < y ? -1 : y < x ? 1 : 0;

@@ -2,6 +2,7 @@
 // The compiled form of an expression: a flat vector of typed nodes (children by index) that
 // the evaluator walks with one switch per node, and the field bindings it reads.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -82,6 +83,26 @@ inline const char* type_name(FieldType t) {
 
 // N node layouts: the whole STR() width of integer places and decimals.
 inline int numeric_width(int int_places, int decimals) { return int_places + (decimals > 0 ? decimals + 1 : 0); }
+
+// Exact-off comparison: only the first LEN(right) bytes of the left side count.
+inline int xbase_compare(std::string_view l, std::string_view r) {
+    int c = l.substr(0, std::min(l.size(), r.size())).compare(r.substr(0, std::min(l.size(), r.size())));
+    if (c != 0) return c < 0 ? -1 : 1;
+    return r.size() > l.size() ? -1 : 0;
+}
+
+inline bool holds(Rel rel, int c) {
+    switch (rel) {
+        case Rel::Eq: case Rel::ExactEq: return c == 0;
+        case Rel::Ne: return c != 0;
+        case Rel::Lt: return c < 0;
+        case Rel::Le: return c <= 0;
+        case Rel::Gt: return c > 0;
+        case Rel::Ge: return c >= 0;
+        case Rel::Contains: break;
+    }
+    return false;
+}
 
 // Parsing (expr_parser.cpp). Throws ExprError.
 Program compile_program(std::string_view text, Binder& binder);

@@ -54,6 +54,8 @@ class NtxBuilder {
 
     // The key is cut or padded with blanks to the key size.
     void add(std::string_view key, uint32_t recno);
+    // Room for the key of record `recno`: the caller writes key_size bytes there.
+    char* slot(uint32_t recno);
     uint64_t size() const { return added_; }
     std::size_t peak_memory() const { return peak_memory_; }
     // Sorts, merges and writes the index into `file` (emptied first; the caller holds the
@@ -66,9 +68,11 @@ class NtxBuilder {
     NtxInfo info_;
     std::size_t budget_;
     std::size_t item_bytes_;
-    std::string buffer_;  // items: key bytes then recno (little-endian)
+    std::string buffer_;  // items: key bytes then the record number big-endian
+    std::size_t used_ = 0;
     std::vector<std::unique_ptr<Run>> runs_;
     uint64_t added_ = 0;
+    uint64_t spilled_ = 0;
     std::size_t peak_memory_ = 0;
 };
 

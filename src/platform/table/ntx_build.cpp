@@ -1,5 +1,6 @@
-// Bulk creation of NTX indexes: sort the (key, record) items within a memory budget, merging
-// sorted runs from temporary files when they exceed it, then write a balanced tree bottom-up.
+// Bulk creation of NTX indexes: fixed-width (key, record) items sorted in place by a radix sort
+// within a memory budget, sorted runs in temporary files merged when they exceed it, then a
+// balanced tree written bottom-up, each page encoded straight into the output buffer.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -47,19 +48,84 @@ class Source {
 
 class MemorySource : public Source {
   public:
-    MemorySource(const std::string& items, const std::vector<uint32_t>& order, std::size_t item)
-        : items_(items), order_(order), item_(item) {}
+    MemorySource(const char* items, std::size_t count, std::size_t item) : p_(items), end_(items + count * item), item_(item) {}
     const char* next() override {
-        if (i_ >= order_.size()) return nullptr;
-        return items_.data() + std::size_t(order_[i_++]) * item_;
+        if (p_ >= end_) return nullptr;
+        const char* at = p_;
+        p_ += item_;
+        return at;
     }
 
   private:
-    const std::string& items_;
-    const std::vector<uint32_t>& order_;
+    const char* p_;
+    const char* end_;
     std::size_t item_;
-    std::size_t i_ = 0;
 };
+
+// Sorting: most significant byte first, the items moved in place (American flag sort); small
+// groups by insertion.
+constexpr std::size_t kMaxItem = 256 + 4;
+
+void insertion_sort(char* a, std::size_t n, std::size_t w, std::size_t d) {
+    char tmp[kMaxItem];
+    for (std::size_t i = 1; i < n; ++i) {
+        char* x = a + i * w;
+        if (std::memcmp(x - w + d, x + d, w - d) <= 0) continue;
+        std::memcpy(tmp, x, w);
+        std::size_t j = i;
+        do {
+            std::memcpy(a + j * w, a + (j - 1) * w, w);
+            --j;
+        } while (j > 0 && std::memcmp(a + (j - 1) * w + d, tmp + d, w - d) > 0);
+        std::memcpy(a + j * w, tmp, w);
+    }
+}
+
+void radix_sort(char* a, std::size_t n, std::size_t w, std::size_t d) {
+    for (;;) {
+        if (n < 48) {
+            insertion_sort(a, n, w, d);
+            return;
+        }
+        if (d >= w) return;
+        std::size_t count[256] = {};
+        for (std::size_t i = 0; i < n; ++i) ++count[static_cast<unsigned char>(a[i * w + d])];
+        if (count[static_cast<unsigned char>(a[d])] == n) {
+            ++d;  // every item has this byte: go on to the next
+            continue;
+        }
+        std::size_t start[257], next[256];
+        start[0] = 0;
+        for (int b = 0; b < 256; ++b) start[b + 1] = start[b] + count[b];
+        std::memcpy(next, start, sizeof next);
+        char held[kMaxItem], other[kMaxItem];
+        for (int b = 0; b < 256; ++b) {
+            while (next[b] < start[b + 1]) {
+                char* slot = a + next[b] * w;
+                unsigned v = static_cast<unsigned char>(slot[d]);
+                if (v == unsigned(b)) {
+                    ++next[b];
+                    continue;
+                }
+                // Carry the item to its group, taking the one there on, until one belongs here.
+                std::memcpy(held, slot, w);
+                do {
+                    char* dest = a + next[v]++ * w;
+                    const unsigned dv = static_cast<unsigned char>(dest[d]);
+                    std::memcpy(other, dest, w);
+                    std::memcpy(dest, held, w);
+                    std::memcpy(held, other, w);
+                    v = dv;
+                } while (v != unsigned(b));
+                std::memcpy(slot, held, w);
+                ++next[b];
+            }
+        }
+        for (int b = 0; b < 256; ++b)
+            if (count[b] > 1) radix_sort(a + start[b] * w, count[b], w, d + 1);
+        return;
+    }
+}
 
 // Reads one run back through a fixed buffer.
 class RunReader {
@@ -137,11 +203,18 @@ class UniqueSource : public Source {
 };
 
 // Writes a balanced tree of a known number of items, page by page in file order: every page
-// is written after the pages below it, so one pass over the sorted items suffices.
+// is written after the pages below it, so one pass over the sorted items suffices. One page per
+// level is filled at a time, in the NTX byte layout, and copied to the output when complete.
 class TreeWriter {
   public:
     TreeWriter(LockFile& file, Source& source, int key_size, int max_items)
-        : file_(file), source_(source), ks_(key_size), max_(max_items) {}
+        : file_(file), source_(source), ks_(std::size_t(key_size)), max_(max_items), item_(std::size_t(key_size) + 8),
+          base_(2 + 2 * std::size_t(max_items + 1)) {
+        // Every page carries the offsets of all its item places, used or not.
+        blank_.assign(ntx::kPage, '\0');
+        for (int i = 0; i <= max_; ++i) ntx::put16(blank_.data() + 2 + 2 * i, static_cast<uint16_t>(base_ + std::size_t(i) * item_));
+        out_.reserve(kOutput);
+    }
 
     uint32_t write_tree(uint64_t n) {
         // Height: the least h whose full tree ((max+1)^h - 1 items) holds n.
@@ -152,19 +225,21 @@ class TreeWriter {
             capacity_.push_back(capacity_.back() * uint64_t(max_ + 1) + uint64_t(max_));
             ++h;
         }
+        pages_.assign(std::size_t(h + 1), std::string());
         const uint32_t root = build(n, h);
         flush_out();
         return root;
     }
 
-    uint64_t end() const { return next_; }
-
   private:
+    static constexpr std::size_t kOutput = 4u << 20;
+
     uint32_t build(uint64_t n, int h) {
-        NtxFile::Page page;
-        page.key_size = ks_;
+        std::string& page = pages_[std::size_t(h)];
+        page = blank_;
+        int count = 0;
         if (h == 1) {
-            for (uint64_t i = 0; i < n; ++i) take(page, 0);
+            for (uint64_t i = 0; i < n; ++i) take(page, count++, 0);
         } else {
             const uint64_t child_cap = capacity_[std::size_t(h - 1)];
             const uint64_t children = (n + 1 + child_cap) / (child_cap + 1);  // ceil((n+1)/(cap+1))
@@ -173,30 +248,31 @@ class TreeWriter {
                 const uint64_t size = rest / children + (i < rest % children ? 1 : 0);
                 const uint32_t child = build(size, h - 1);
                 if (i + 1 < children)
-                    take(page, child);
+                    take(page, count++, child);
                 else
-                    page.child.back() = child;
+                    ntx::put32(page.data() + base_ + std::size_t(count) * item_, child);
             }
         }
+        ntx::put16(page.data(), static_cast<uint16_t>(count));
         return emit(page);
     }
 
-    // Next item from the source into the page, with `left` as its left page.
-    void take(NtxFile::Page& page, uint32_t left) {
+    // Next item from the source into place i of the page, with `left` as its left page.
+    void take(std::string& page, int i, uint32_t left) {
         const char* item = source_.next();
         if (!item) throw TableError(file_.name(), "fewer keys than counted while building the index");
-        page.child.back() = left;
-        page.insert(page.count(), std::string_view(item, std::size_t(ks_)), get_be32(item + ks_), 0);
+        char* at = page.data() + base_ + std::size_t(i) * item_;
+        ntx::put32(at, left);
+        ntx::put32(at + 4, get_be32(item + ks_));
+        std::memcpy(at + 8, item, ks_);
     }
 
-    uint32_t emit(const NtxFile::Page& page) {
+    uint32_t emit(const std::string& page) {
         const uint64_t off = next_;
         if (off + ntx::kPage > UINT32_MAX) throw TableError(file_.name(), "the index would pass 4 GB");
         next_ += ntx::kPage;
-        const std::size_t at = out_.size();
-        out_.resize(at + ntx::kPage);
-        page.encode(out_.data() + at, max_);
-        if (out_.size() >= (1u << 20)) flush_out();
+        out_.append(page);
+        if (out_.size() >= kOutput) flush_out();
         return static_cast<uint32_t>(off);
     }
 
@@ -209,8 +285,12 @@ class TreeWriter {
 
     LockFile& file_;
     Source& source_;
-    int ks_;
+    std::size_t ks_;
     int max_;
+    std::size_t item_;
+    std::size_t base_;
+    std::string blank_;
+    std::vector<std::string> pages_;  // the page being filled at each level
     std::vector<uint64_t> capacity_;  // capacity_[h]: items a full tree of height h holds
     uint64_t next_ = ntx::kPage;
     uint64_t out_start_ = ntx::kPage;
@@ -229,62 +309,67 @@ NtxBuilder::NtxBuilder(NtxInfo info, std::size_t memory_budget)
 
 NtxBuilder::~NtxBuilder() = default;
 
+char* NtxBuilder::slot(uint32_t recno) {
+    if (used_ + item_bytes_ > buffer_.size()) {
+        if (used_ + item_bytes_ > budget_ || added_ - spilled_ >= UINT32_MAX) spill();
+        if (used_ + item_bytes_ > buffer_.size()) {
+            const std::size_t cap = std::max(budget_ / item_bytes_, std::size_t(1)) * item_bytes_;
+            buffer_.resize(std::min(std::max(buffer_.size() * 2, std::size_t(1) << 16), cap));
+            buffer_.resize(std::max(buffer_.size(), used_ + item_bytes_));
+            peak_memory_ = std::max(peak_memory_, buffer_.size());
+        }
+    }
+    char* at = buffer_.data() + used_;
+    used_ += item_bytes_;
+    ++added_;
+    put_be32(at + info_.key_size, recno);
+    return at;
+}
+
 void NtxBuilder::add(std::string_view key, uint32_t recno) {
     const std::size_t ks = std::size_t(info_.key_size);
-    const std::size_t at = buffer_.size();
-    buffer_.resize(at + item_bytes_, ' ');
-    std::memcpy(buffer_.data() + at, key.data(), std::min(ks, key.size()));
-    put_be32(buffer_.data() + at + ks, recno);
-    ++added_;
-    // The sort needs 4 more bytes per item for its order vector.
-    const std::size_t items = buffer_.size() / item_bytes_;
-    const std::size_t memory = buffer_.capacity() + items * 4;
-    peak_memory_ = std::max(peak_memory_, memory);
-    if (memory >= budget_ || items >= UINT32_MAX) spill();
+    char* at = slot(recno);
+    const std::size_t n = std::min(ks, key.size());
+    std::memcpy(at, key.data(), n);
+    std::memset(at + n, ' ', ks - n);
 }
-
-namespace {
-std::vector<uint32_t> sorted_order(const std::string& items, std::size_t item) {
-    std::vector<uint32_t> order(items.size() / item);
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
-    const char* base = items.data();
-    std::sort(order.begin(), order.end(),
-              [base, item](uint32_t a, uint32_t b) { return std::memcmp(base + a * item, base + b * item, item) < 0; });
-    return order;
-}
-}  // namespace
 
 void NtxBuilder::spill() {
-    if (buffer_.empty()) return;
-    const auto order = sorted_order(buffer_, item_bytes_);
-    peak_memory_ = std::max(peak_memory_, buffer_.capacity() + order.capacity() * 4);
+    if (used_ == 0) return;
+    radix_sort(buffer_.data(), used_ / item_bytes_, item_bytes_, 0);
     auto run = std::make_unique<Run>();
-    std::string out;
-    out.reserve(1u << 20);
-    auto write_out = [&] {
-        if (!out.empty() && std::fwrite(out.data(), 1, out.size(), run->file) != out.size())
-            throw IoError("", "cannot write a temporary file for sorting keys", errno);
-        out.clear();
-    };
-    for (uint32_t i : order) {
-        out.append(buffer_, std::size_t(i) * item_bytes_, item_bytes_);
-        if (out.size() >= (1u << 20)) write_out();
-    }
-    write_out();
-    if (std::fflush(run->file) != 0) throw IoError("", "cannot write a temporary file for sorting keys", errno);
-    run->items = order.size();
+    if (std::fwrite(buffer_.data(), 1, used_, run->file) != used_ || std::fflush(run->file) != 0)
+        throw IoError("", "cannot write a temporary file for sorting keys", errno);
+    run->items = used_ / item_bytes_;
+    spilled_ += run->items;
     runs_.push_back(std::move(run));
-    buffer_.clear();
+    used_ = 0;
 }
 
 void NtxBuilder::write(LockFile& file, uint64_t counter) {
     const std::size_t ks = std::size_t(info_.key_size);
-    std::vector<uint32_t> order;
+    uint64_t count = added_;
     std::unique_ptr<Source> base;
+    std::unique_ptr<Source> unique;
+    std::unique_ptr<Run> deduplicated;
+    Source* source = nullptr;
     if (runs_.empty()) {
-        order = sorted_order(buffer_, item_bytes_);
-        peak_memory_ = std::max(peak_memory_, buffer_.capacity() + order.capacity() * 4);
-        base = std::make_unique<MemorySource>(buffer_, order, item_bytes_);
+        std::size_t n = used_ / item_bytes_;
+        radix_sort(buffer_.data(), n, item_bytes_, 0);
+        if (info_.unique && n > 1) {
+            // Keep the first record of each key, in place.
+            std::size_t kept = 1;
+            for (std::size_t i = 1; i < n; ++i) {
+                const char* item = buffer_.data() + i * item_bytes_;
+                if (std::memcmp(item, buffer_.data() + (kept - 1) * item_bytes_, ks) == 0) continue;
+                if (kept != i) std::memcpy(buffer_.data() + kept * item_bytes_, item, item_bytes_);
+                ++kept;
+            }
+            n = kept;
+        }
+        count = n;
+        base = std::make_unique<MemorySource>(buffer_.data(), n, item_bytes_);
+        source = base.get();
     } else {
         spill();
         std::vector<std::unique_ptr<RunReader>> readers;
@@ -293,27 +378,23 @@ void NtxBuilder::write(LockFile& file, uint64_t counter) {
         for (auto& r : runs_) readers.push_back(std::make_unique<RunReader>(r->file, item_bytes_, share));
         peak_memory_ = std::max(peak_memory_, share * runs_.size());
         base = std::make_unique<MergeSource>(std::move(readers), item_bytes_);
-    }
-
-    uint64_t count = added_;
-    std::unique_ptr<Source> unique;
-    std::unique_ptr<Run> deduplicated;
-    Source* source = base.get();
-    if (info_.unique) {
-        // The tree writer needs the count first: drop repeated keys into one more run.
-        UniqueSource u(*base, ks);
-        deduplicated = std::make_unique<Run>();
-        count = 0;
-        while (const char* p = u.next()) {
-            if (std::fwrite(p, 1, item_bytes_, deduplicated->file) != item_bytes_)
-                throw IoError("", "cannot write a temporary file for sorting keys", errno);
-            ++count;
+        source = base.get();
+        if (info_.unique) {
+            // The tree writer needs the count first: drop repeated keys into one more run.
+            UniqueSource u(*base, ks);
+            deduplicated = std::make_unique<Run>();
+            count = 0;
+            while (const char* p = u.next()) {
+                if (std::fwrite(p, 1, item_bytes_, deduplicated->file) != item_bytes_)
+                    throw IoError("", "cannot write a temporary file for sorting keys", errno);
+                ++count;
+            }
+            if (std::fflush(deduplicated->file) != 0) throw IoError("", "cannot write a temporary file for sorting keys", errno);
+            std::vector<std::unique_ptr<RunReader>> one;
+            one.push_back(std::make_unique<RunReader>(deduplicated->file, item_bytes_, 1u << 20));
+            unique = std::make_unique<MergeSource>(std::move(one), item_bytes_);
+            source = unique.get();
         }
-        if (std::fflush(deduplicated->file) != 0) throw IoError("", "cannot write a temporary file for sorting keys", errno);
-        std::vector<std::unique_ptr<RunReader>> one;
-        one.push_back(std::make_unique<RunReader>(deduplicated->file, item_bytes_, 1u << 20));
-        unique = std::make_unique<MergeSource>(std::move(one), item_bytes_);
-        source = unique.get();
     }
 
     ntx::Header h;
@@ -332,8 +413,9 @@ void NtxBuilder::write(LockFile& file, uint64_t counter) {
 
     buffer_.clear();
     buffer_.shrink_to_fit();
+    used_ = 0;
     runs_.clear();
-    added_ = 0;
+    added_ = spilled_ = 0;
 }
 
 }  // namespace platform::table

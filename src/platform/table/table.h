@@ -55,7 +55,14 @@ using KeyFunction = std::function<std::string()>;
 
 struct IndexOptions {
     bool unique = false;
-    std::size_t build_memory = kDefaultBuildMemory;  // bound on memory for sorting keys
+    std::size_t build_memory = kDefaultBuildMemory;  // bound on memory for sorting keys, per index
+};
+
+// An index for Table::create_indexes.
+struct IndexRequest {
+    std::filesystem::path path;
+    std::string key_text;
+    bool unique = false;
 };
 
 class Table {
@@ -133,6 +140,12 @@ class Table {
     int create_index(const std::filesystem::path& path, std::string_view key_text, const IndexOptions& options = {});
     int create_index(const std::filesystem::path& path, std::string_view key_text, KeyFunction key, int key_size,
                      const IndexOptions& options = {});
+    // Builds several indexes from one pass over the records: each chunk of records is read once
+    // and feeds every index (two at a time on two processor cores), then each is sorted and
+    // written. Opened after those already open, or in the place of an open one of the same file.
+    // `progress` hears the share of records read so far.
+    void create_indexes(const std::vector<IndexRequest>& requests, const std::function<void(double)>& progress = {},
+                        std::size_t build_memory = kDefaultBuildMemory);
     int open_index(const std::filesystem::path& path);
     int open_index(const std::filesystem::path& path, KeyFunction key);
     void close_indexes();
@@ -172,9 +185,18 @@ class Table {
     static constexpr std::size_t kBatchBytes = 4u << 20;
     void write_batch();
     int add_index(std::unique_ptr<NtxFile> file, KeyFunction key, std::unique_ptr<Expression> expr);
-    int build_new(const std::filesystem::path& path, const NtxInfo& info, KeyFunction key, std::unique_ptr<Expression> expr,
-                  std::size_t memory);
-    void fill(NtxBuilder& builder, const KeyFunction& key);
+    struct BuildJob;
+    struct NewIndex {
+        std::filesystem::path path;
+        NtxInfo info;
+        KeyFunction key;
+        std::unique_ptr<Expression> expr;
+    };
+    NewIndex compiled(const std::filesystem::path& path, std::string_view key_text, bool unique);
+    std::vector<int> build_new(std::vector<NewIndex> list, std::size_t memory, const std::function<void(double)>& progress);
+    std::unique_ptr<BuildJob> make_job(const NtxInfo& info, const KeyFunction& key, const Expression* expr, std::size_t memory);
+    void fill(std::vector<BuildJob*>& jobs, const std::function<void(double)>& progress);
+    void write_jobs(std::vector<BuildJob*>& jobs, const std::function<void(std::size_t)>& write);
     std::string key_of(const KeyFunction& key, const char* record, uint32_t recno);
     bool alias_matches(std::string_view alias) const;
     void load(uint32_t recno);

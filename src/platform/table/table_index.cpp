@@ -1,7 +1,14 @@
 // The Table's indexes: creating, opening, rebuilding and checking them.
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <utility>
 
+#include "platform/table/key_plan.h"
 #include "platform/table/table_internal.h"
 
 namespace platform::table {
@@ -44,76 +51,281 @@ int Table::add_index(std::unique_ptr<NtxFile> file, KeyFunction key, std::unique
     return index_count();
 }
 
-void Table::fill(NtxBuilder& builder, const KeyFunction& key) {
+// One index being built: its sorter and how its keys are made.
+struct Table::BuildJob {
+    BuildJob(const NtxInfo& info, std::size_t memory) : builder(info, memory), key_size(std::size_t(info.key_size)) {}
+    NtxBuilder builder;
+    std::size_t key_size;
+    const KeyFunction* key = nullptr;
+    const Expression* expr = nullptr;
+    std::unique_ptr<detail::KeyPlan> plan;
+};
+
+namespace {
+
+// A second thread that runs one task at a time for the index builds.
+class Helper {
+  public:
+    Helper() : thread_([this] { loop(); }) {}
+    Helper(const Helper&) = delete;
+    Helper& operator=(const Helper&) = delete;
+    ~Helper() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+    void start(std::function<void()> task) {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            task_ = std::move(task);
+            busy_ = true;
+        }
+        cv_.notify_all();
+    }
+    // Waits for the task; its failure is thrown here.
+    void wait() {
+        std::unique_lock<std::mutex> lock(m_);
+        cv_.wait(lock, [this] { return !busy_; });
+        if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+    }
+
+  private:
+    void loop() {
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            cv_.wait(lock, [this] { return stop_ || (busy_ && task_); });
+            if (stop_) return;
+            auto task = std::move(task_);
+            task_ = nullptr;
+            lock.unlock();
+            try {
+                task();
+            } catch (...) {
+                lock.lock();
+                error_ = std::current_exception();
+                lock.unlock();
+            }
+            lock.lock();
+            busy_ = false;
+            cv_.notify_all();
+        }
+    }
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::function<void()> task_;
+    bool busy_ = false;
+    bool stop_ = false;
+    std::exception_ptr error_;
+    std::thread thread_;
+};
+
+bool two_cores() { return std::thread::hardware_concurrency() >= 2; }
+
+}  // namespace
+
+// One pass over the records in large chunks; each index gets its key of every record, written
+// by its plan straight from the record bytes where it has one. Indexes whose plans need nothing
+// of this object are split with a second thread, chunk by chunk.
+void Table::fill(std::vector<BuildJob*>& jobs, const std::function<void(double)>& progress) {
     const uint32_t count = dbf_->refresh_count();
     const std::size_t rl = dbf_->layout().record_length();
     const uint32_t chunk = static_cast<uint32_t>(std::max<std::size_t>(1, (1u << 20) / rl));
     std::string buf(std::size_t(chunk) * rl, '\0');
+
+    std::vector<BuildJob*> mine, theirs;
+    for (BuildJob* j : jobs) {
+        const bool pure = j->plan && j->plan->pure();
+        if (pure && two_cores() && jobs.size() >= 2 && theirs.size() < jobs.size() / 2)
+            theirs.push_back(j);
+        else
+            mine.push_back(j);
+    }
+    std::optional<Helper> helper;
+    if (!theirs.empty()) helper.emplace();
+
+    struct Restore {
+        Table& t;
+        ~Restore() {
+            t.eval_record_ = t.record_.data();
+            t.eval_recno_ = t.recno_;
+        }
+    } restore{*this};
+    detail::KeyPlan::Workspace main_space, helper_space;
+    std::string text;
+    auto keys = [&](const std::vector<BuildJob*>& list, uint32_t first, uint32_t n, detail::KeyPlan::Workspace& space, bool main) {
+        for (BuildJob* j : list) {
+            for (uint32_t i = 0; i < n; ++i) {
+                const char* rec = buf.data() + std::size_t(i) * rl;
+                const uint32_t recno = first + i;
+                char* out = j->builder.slot(recno);
+                if (j->plan && j->plan->pure()) {
+                    j->plan->write(out, rec, recno, space);
+                    continue;
+                }
+                if (!main) throw std::logic_error("a key that needs the evaluator on the helper thread");
+                eval_record_ = rec;
+                eval_recno_ = recno;
+                if (j->plan) {
+                    j->plan->write(out, rec, recno, space);
+                    continue;
+                }
+                if (j->expr)
+                    j->expr->key_into(text);
+                else
+                    text = (*j->key)();
+                const std::size_t len = std::min(j->key_size, text.size());
+                std::memcpy(out, text.data(), len);
+                std::memset(out + len, ' ', j->key_size - len);
+            }
+        }
+    };
     for (uint32_t first = 1; first <= count; first += chunk) {
         const uint32_t n = dbf_->read_many(first, std::min(chunk, count - first + 1), buf.data());
-        for (uint32_t i = 0; i < n; ++i) builder.add(key_of(key, buf.data() + std::size_t(i) * rl, first + i), first + i);
+        if (helper) helper->start([&, first, n] { keys(theirs, first, n, helper_space, false); });
+        try {
+            keys(mine, first, n, main_space, true);
+        } catch (...) {
+            if (helper) helper->wait();
+            throw;
+        }
+        if (helper) helper->wait();
+        if (progress) progress(double(first + n - 1) / double(count));
     }
 }
 
-int Table::build_new(const std::filesystem::path& path, const NtxInfo& info, KeyFunction key, std::unique_ptr<Expression> expr,
-                     std::size_t memory) {
+// Sorts and writes every job, two at a time where there are two cores.
+void Table::write_jobs(std::vector<BuildJob*>& jobs, const std::function<void(std::size_t)>& write) {
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next++) < jobs.size();) write(i);
+    };
+    if (jobs.size() < 2 || !two_cores()) {
+        work();
+        return;
+    }
+    Helper helper;
+    helper.start(work);
+    try {
+        work();
+    } catch (...) {
+        next = jobs.size();
+        helper.wait();
+        throw;
+    }
+    helper.wait();
+}
+
+std::unique_ptr<Table::BuildJob> Table::make_job(const NtxInfo& info, const KeyFunction& key, const Expression* expr, std::size_t memory) {
+    auto job = std::make_unique<BuildJob>(info, memory);
+    job->key = &key;
+    job->expr = expr;
+    if (expr) job->plan = expr->key_plan(&eval_record_);
+    return job;
+}
+
+std::vector<int> Table::build_new(std::vector<NewIndex> list, std::size_t memory, const std::function<void(double)>& progress) {
     if (read_only()) throw TableError(dbf_->name(), "the table is open read-only");
     flush();
     write_batch();
     // Building over an index this table has open replaces it in its place in the list; its
     // cached pages must not outlive the old file.
-    std::size_t slot = indexes_.size();
-    std::error_code ec;
-    for (std::size_t i = 0; i < indexes_.size(); ++i)
-        if (std::filesystem::equivalent(indexes_[i]->file->path(), path, ec)) slot = i;
-    if (slot < indexes_.size()) {
-        indexes_[slot]->file->flush();
-        indexes_[slot]->file.reset();
-        if (order_ == int(slot) + 1) position_.reset();
+    constexpr std::size_t kNew = SIZE_MAX;
+    std::vector<std::size_t> slots;
+    for (const NewIndex& n : list) {
+        std::size_t slot = kNew;
+        std::error_code ec;
+        for (std::size_t i = 0; i < indexes_.size(); ++i)
+            if (indexes_[i]->file && std::filesystem::equivalent(indexes_[i]->file->path(), n.path, ec)) slot = i;
+        if (slot != kNew) {
+            indexes_[slot]->file->flush();
+            indexes_[slot]->file.reset();
+            if (order_ == int(slot) + 1) position_.reset();
+        }
+        slots.push_back(slot);
     }
-    std::unique_ptr<NtxFile> file;
+    std::vector<std::unique_ptr<NtxFile>> files(list.size());
     try {
         {
             BuildLock lock(*dbf_);
-            NtxBuilder builder(info, memory);
-            fill(builder, key);
-            NtxFile::create(path, builder);
+            std::vector<std::unique_ptr<BuildJob>> owned;
+            std::vector<BuildJob*> jobs;
+            for (const NewIndex& n : list) {
+                owned.push_back(make_job(n.info, n.key, n.expr.get(), memory));
+                jobs.push_back(owned.back().get());
+            }
+            fill(jobs, progress);
+            write_jobs(jobs, [&](std::size_t i) {
+                NtxFile::create(list[i].path, jobs[i]->builder);
+                owned[i].reset();  // its memory goes back as soon as it is written
+            });
         }
-        file = std::make_unique<NtxFile>(path, exclusive(), read_only());
+        for (std::size_t i = 0; i < list.size(); ++i) files[i] = std::make_unique<NtxFile>(list[i].path, exclusive(), read_only());
     } catch (...) {
-        if (slot < indexes_.size()) {
-            // The old index is gone with its file: leave it out of the list.
-            indexes_.erase(indexes_.begin() + std::ptrdiff_t(slot));
-            if (order_ == int(slot) + 1) order_ = 0;
-            if (order_ > int(slot) + 1) --order_;
+        // The old indexes are gone with their files: leave them out of the list.
+        for (std::size_t k = indexes_.size(); k-- > 0;) {
+            if (indexes_[k]->file) continue;
+            indexes_.erase(indexes_.begin() + std::ptrdiff_t(k));
+            if (order_ == int(k) + 1) order_ = 0;
+            if (order_ > int(k) + 1) --order_;
         }
         throw;
     }
-    if (slot == indexes_.size()) return add_index(std::move(file), std::move(key), std::move(expr));
-    indexes_[slot]->file = std::move(file);
-    indexes_[slot]->key = std::move(key);
-    indexes_[slot]->expr = std::move(expr);
-    return int(slot) + 1;
+    std::vector<int> orders;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (slots[i] == kNew) {
+            orders.push_back(add_index(std::move(files[i]), std::move(list[i].key), std::move(list[i].expr)));
+            continue;
+        }
+        OpenIndex& ix = *indexes_[slots[i]];
+        ix.file = std::move(files[i]);
+        ix.key = std::move(list[i].key);
+        ix.expr = std::move(list[i].expr);
+        orders.push_back(int(slots[i]) + 1);
+    }
+    return orders;
+}
+
+Table::NewIndex Table::compiled(const std::filesystem::path& path, std::string_view key_text, bool unique) {
+    auto expr = std::make_unique<Expression>(Expression::compile(key_text, binder()));
+    NewIndex n;
+    n.path = path;
+    n.info.key_text = std::string(key_text);
+    n.info.key_size = expr->key_width();
+    n.info.key_decimals = expr->key_decimals();
+    n.info.unique = unique;
+    const Expression* e = expr.get();
+    n.key = [e] { return e->key(); };
+    n.expr = std::move(expr);
+    return n;
 }
 
 int Table::create_index(const std::filesystem::path& path, std::string_view key_text, const IndexOptions& options) {
-    auto expr = std::make_unique<Expression>(Expression::compile(key_text, binder()));
-    NtxInfo info;
-    info.key_text = std::string(key_text);
-    info.key_size = expr->key_width();
-    info.key_decimals = expr->key_decimals();
-    info.unique = options.unique;
-    const Expression* e = expr.get();
-    return build_new(path, info, [e] { return e->key(); }, std::move(expr), options.build_memory);
+    std::vector<NewIndex> list;
+    list.push_back(compiled(path, key_text, options.unique));
+    return build_new(std::move(list), options.build_memory, {}).front();
 }
 
 int Table::create_index(const std::filesystem::path& path, std::string_view key_text, KeyFunction key, int key_size,
                         const IndexOptions& options) {
-    NtxInfo info;
-    info.key_text = std::string(key_text);
-    info.key_size = key_size;
-    info.unique = options.unique;
-    return build_new(path, info, std::move(key), nullptr, options.build_memory);
+    NewIndex n;
+    n.path = path;
+    n.info.key_text = std::string(key_text);
+    n.info.key_size = key_size;
+    n.info.unique = options.unique;
+    n.key = std::move(key);
+    std::vector<NewIndex> list;
+    list.push_back(std::move(n));
+    return build_new(std::move(list), options.build_memory, {}).front();
+}
+
+void Table::create_indexes(const std::vector<IndexRequest>& requests, const std::function<void(double)>& progress,
+                           std::size_t build_memory) {
+    std::vector<NewIndex> list;
+    for (const IndexRequest& r : requests) list.push_back(compiled(r.path, r.key_text, r.unique));
+    build_new(std::move(list), build_memory, progress);
 }
 
 int Table::open_index(const std::filesystem::path& path) {
@@ -177,11 +389,17 @@ void Table::reindex() {
     write_batch();
     {
         BuildLock lock(*dbf_);
+        std::vector<std::unique_ptr<BuildJob>> owned;
+        std::vector<BuildJob*> jobs;
         for (auto& ix : indexes_) {
-            NtxBuilder builder(ix->file->info());
-            fill(builder, ix->key);
-            ix->file->rebuild(builder);
+            owned.push_back(make_job(ix->file->info(), ix->key, ix->expr.get(), kDefaultBuildMemory));
+            jobs.push_back(owned.back().get());
         }
+        fill(jobs, {});
+        write_jobs(jobs, [&](std::size_t i) {
+            indexes_[i]->file->rebuild(jobs[i]->builder);
+            owned[i].reset();
+        });
     }
     go_top();
 }

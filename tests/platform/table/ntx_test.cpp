@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <cstring>
 #include <set>
 
 #include "platform/table/ntx.h"
@@ -65,6 +66,70 @@ TEST_F(NtxTest, BulkBuildGivesTheSortedKeysInAnyMemoryBudget) {
         EXPECT_EQ(walk(d / "as.ntx"), sorted(expect));
         EXPECT_EQ(t.verify_index(1), std::nullopt);
     }
+}
+
+// Index builds write the common key shapes straight from the record bytes; the check compares
+// every key with the evaluator's, over records whose bytes no program of ours would write.
+TEST_F(NtxTest, KeysWrittenFromRecordBytesAreTheEvaluatorsKeys) {
+    Table::create(file("k.dbf"), {{"MAG", FieldType::Character, 1, 0},
+                                  {"R_P", FieldType::Character, 1, 0},
+                                  {"INDEKS", FieldType::Character, 8, 0},
+                                  {"NAZWA", FieldType::Character, 12, 0},
+                                  {"DATA", FieldType::Date, 8, 0},
+                                  {"KW1", FieldType::Numeric, 12, 3},
+                                  {"KW2", FieldType::Numeric, 10, 2},
+                                  {"OK", FieldType::Logical, 1, 0}});
+    const std::vector<std::string> dates = {"20240131", "        ", "20240230", "2024AB01", "00000101", "19991231"};
+    const std::vector<std::string> numbers = {"      -0.001", "   12345.678", "         1e3", "           -",
+                                              "          .5", "         abc", "            ", "99999999.999",
+                                              "-9999999.999", "        7.25", "   -12.3    ", "  1.23456789"};
+    {
+        DbfFile f(file("k.dbf"), OpenMode::Exclusive);
+        const auto& l = f.layout();
+        std::string rec(l.record_length(), ' ');
+        for (std::size_t i = 0; i < 1200; ++i) {
+            l.blank(rec.data());
+            rec[0] = i % 7 == 0 ? '*' : ' ';
+            auto set = [&](int field, std::string_view bytes) { std::memcpy(rec.data() + l.offset(field), bytes.data(), bytes.size()); };
+            set(0, std::string(1, "0123"[i % 4]));
+            set(1, std::string(1, "PRX"[i % 3]));
+            set(2, "ab\xA5" + std::to_string(10000 + i * 37 % 9973));
+            set(3, i % 5 == 0 ? std::string("\x87o\xA0k \x88\xE4") : "Name " + std::to_string(i % 11));
+            set(4, dates[i % dates.size()]);
+            set(5, numbers[i % numbers.size()]);
+            set(6, numbers[(i / 3) % numbers.size()].substr(2));
+            set(7, i % 2 ? "T" : "F");
+            f.append(rec.data());
+        }
+        f.commit();
+    }
+    Table t(file("k.dbf"), OpenMode::Exclusive);
+    const std::vector<std::string> keys = {
+        "mag+indeks",
+        "DTOS(data)+mag+indeks",
+        "DESCEND(DTOS(data))+indeks",
+        "IIF(r_p=\"P\",\"A\",r_p)+indeks+STR(RECNO(),6)",
+        "mag+IIF(mag<>\"0\",r_p+\"-\"+indeks,SUBSTR(nazwa,1,10))+STR(kw1+kw2,15,2)+STR(RECNO(),3)",
+        "UPPER(nazwa)+DESCEND(indeks)",
+        "STR(kw1,7,2)+STR(kw2)+STR(kw1-kw2,12,4)+STR(RECNO(),8,2)",
+        "STR(-kw1,10,3)+LEFT(nazwa,3)+RIGHT(indeks,2)+SUBSTR(indeks,-3)",
+        "DTOC(data)+STRZERO(kw2,9,1)+PADL(mag,4,\"*\")",
+        "IIF(ok .AND. .NOT. DELETED(),indeks,\"--------\")+IIF(indeks>=\"ab\xA5" "1\",\"Y\",\"N\")",
+        "TRIM(nazwa)+indeks",
+        "kw1",
+        "data",
+    };
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(keys[i]);
+        const int order = t.create_index(file("k" + std::to_string(i) + ".ntx"), keys[i]);
+        EXPECT_EQ(t.verify_index(order), std::nullopt);
+    }
+    t.close_indexes();
+    std::vector<IndexRequest> all;
+    for (std::size_t i = 0; i < keys.size(); ++i) all.push_back({file("k" + std::to_string(i) + ".ntx"), keys[i]});
+    t.create_indexes(all);  // one pass for all of them, on two threads where it can
+    ASSERT_EQ(t.index_count(), int(keys.size()));
+    for (int order = 1; order <= t.index_count(); ++order) EXPECT_EQ(t.verify_index(order), std::nullopt) << keys[std::size_t(order - 1)];
 }
 
 TEST_F(NtxTest, HeaderFollowsTheStandardLayout) {
