@@ -121,12 +121,13 @@ bool rebuild(const CatalogueTable& t, bool month_close, Progress& progress) {
 
     DBSELECTAREA(t.area);
     const std::vector<IndexFile> indexes = t.indexes(DBSTRUCT());
-    for (std::size_t i = 0; i < indexes.size(); ++i) {
-        DBCREATEINDEX(INDEX_PATH(t, indexes[i], HH), indexes[i].key);
-        progress.part(0.5 + 0.5 * double(i + 1) / double(indexes.size()));
-    }
+    // Every index of the table from one pass over its records.
+    std::vector<platform::table::IndexRequest> requests;
+    for (const IndexFile& ix : indexes) requests.push_back({TABLE_FILE(INDEX_PATH(t, ix, HH), ".ntx"), ix.key});
     ORDLISTCLEAR();
-    for (const IndexFile& ix : indexes) ORDLISTADD(INDEX_PATH(t, ix, HH));
+    WORKAREAS().table().create_indexes(requests, [&](double done) { progress.part(0.5 + 0.5 * done); });
+    if (!indexes.empty()) ORDSETFOCUS(1);
+    DBGOTOP();
     if (t.alias == "fa_N") {
         std::error_code ec;
         fs::remove(TABLE_FILE(folder_path + "fa_N_"), ec);

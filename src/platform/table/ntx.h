@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -56,6 +57,8 @@ class NtxBuilder {
     void add(std::string_view key, uint32_t recno);
     // Room for the key of record `recno`: the caller writes key_size bytes there.
     char* slot(uint32_t recno);
+    // Makes room for this many items at once (within the budget).
+    void expect(uint64_t items);
     uint64_t size() const { return added_; }
     std::size_t peak_memory() const { return peak_memory_; }
     // Sorts, merges and writes the index into `file` (emptied first; the caller holds the
@@ -68,7 +71,13 @@ class NtxBuilder {
     NtxInfo info_;
     std::size_t budget_;
     std::size_t item_bytes_;
-    std::string buffer_;  // items: key bytes then the record number big-endian
+    void reserve(std::size_t bytes);
+    struct Free {
+        void operator()(char* p) const { std::free(p); }
+    };
+    using Buffer = std::unique_ptr<char, Free>;
+    Buffer buffer_;  // items: key bytes then the record number big-endian
+    std::size_t capacity_ = 0;
     std::size_t used_ = 0;
     std::vector<std::unique_ptr<Run>> runs_;
     uint64_t added_ = 0;

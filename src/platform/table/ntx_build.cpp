@@ -1,11 +1,16 @@
 // Bulk creation of NTX indexes: fixed-width (key, record) items sorted in place by a radix sort
 // within a memory budget, sorted runs in temporary files merged when they exceed it, then a
 // balanced tree written bottom-up, each page encoded straight into the output buffer.
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <new>
 #include <cstdio>
 #include <cstring>
 #include <queue>
+#include <utility>
 
 #include "platform/table/errors.h"
 #include "platform/table/ntx.h"
@@ -66,18 +71,29 @@ class MemorySource : public Source {
 // groups by insertion.
 constexpr std::size_t kMaxItem = 256 + 4;
 
+// Items are a few dozen bytes: copied a word at a time, without a call.
+inline void copy_item(char* to, const char* from, std::size_t w) {
+    std::size_t i = 0;
+    for (; i + 8 <= w; i += 8) {
+        uint64_t x;
+        std::memcpy(&x, from + i, 8);
+        std::memcpy(to + i, &x, 8);
+    }
+    for (; i < w; ++i) to[i] = from[i];
+}
+
 void insertion_sort(char* a, std::size_t n, std::size_t w, std::size_t d) {
     char tmp[kMaxItem];
     for (std::size_t i = 1; i < n; ++i) {
         char* x = a + i * w;
         if (std::memcmp(x - w + d, x + d, w - d) <= 0) continue;
-        std::memcpy(tmp, x, w);
+        copy_item(tmp, x, w);
         std::size_t j = i;
         do {
-            std::memcpy(a + j * w, a + (j - 1) * w, w);
+            copy_item(a + j * w, a + (j - 1) * w, w);
             --j;
         } while (j > 0 && std::memcmp(a + (j - 1) * w + d, tmp + d, w - d) > 0);
-        std::memcpy(a + j * w, tmp, w);
+        copy_item(a + j * w, tmp, w);
     }
 }
 
@@ -98,7 +114,7 @@ void radix_sort(char* a, std::size_t n, std::size_t w, std::size_t d) {
         start[0] = 0;
         for (int b = 0; b < 256; ++b) start[b + 1] = start[b] + count[b];
         std::memcpy(next, start, sizeof next);
-        char held[kMaxItem], other[kMaxItem];
+        char first_buffer[kMaxItem], second_buffer[kMaxItem];
         for (int b = 0; b < 256; ++b) {
             while (next[b] < start[b + 1]) {
                 char* slot = a + next[b] * w;
@@ -108,16 +124,18 @@ void radix_sort(char* a, std::size_t n, std::size_t w, std::size_t d) {
                     continue;
                 }
                 // Carry the item to its group, taking the one there on, until one belongs here.
-                std::memcpy(held, slot, w);
+                char* held = first_buffer;
+                char* other = second_buffer;
+                copy_item(held, slot, w);
                 do {
                     char* dest = a + next[v]++ * w;
                     const unsigned dv = static_cast<unsigned char>(dest[d]);
-                    std::memcpy(other, dest, w);
-                    std::memcpy(dest, held, w);
-                    std::memcpy(held, other, w);
+                    copy_item(other, dest, w);
+                    copy_item(dest, held, w);
+                    std::swap(held, other);
                     v = dv;
                 } while (v != unsigned(b));
-                std::memcpy(slot, held, w);
+                copy_item(slot, held, w);
                 ++next[b];
             }
         }
@@ -309,17 +327,35 @@ NtxBuilder::NtxBuilder(NtxInfo info, std::size_t memory_budget)
 
 NtxBuilder::~NtxBuilder() = default;
 
+void NtxBuilder::expect(uint64_t items) {
+    const std::size_t cap = std::max(budget_ / item_bytes_, std::size_t(1)) * item_bytes_;
+    reserve(std::size_t(std::min<uint64_t>(items * item_bytes_, cap)));
+}
+
+void NtxBuilder::reserve(std::size_t bytes) {
+    if (bytes <= capacity_) return;
+    // Not filled in advance: every byte is written by the keys before it is read. A large
+    // buffer asks for huge pages: first touches of millions of small pages cost more than the keys.
+    constexpr std::size_t kHuge = 2u << 20;
+    if (bytes >= 2 * kHuge) bytes = (bytes + kHuge - 1) / kHuge * kHuge;
+    Buffer grown(static_cast<char*>(bytes >= 2 * kHuge ? std::aligned_alloc(kHuge, bytes) : std::malloc(bytes)));
+    if (!grown) throw std::bad_alloc();
+    if (bytes >= 2 * kHuge) ::madvise(grown.get(), bytes, MADV_HUGEPAGE);
+    if (used_ > 0) std::memcpy(grown.get(), buffer_.get(), used_);
+    buffer_ = std::move(grown);
+    capacity_ = bytes;
+    peak_memory_ = std::max(peak_memory_, capacity_);
+}
+
 char* NtxBuilder::slot(uint32_t recno) {
-    if (used_ + item_bytes_ > buffer_.size()) {
+    if (used_ + item_bytes_ > capacity_) {
         if (used_ + item_bytes_ > budget_ || added_ - spilled_ >= UINT32_MAX) spill();
-        if (used_ + item_bytes_ > buffer_.size()) {
+        if (used_ + item_bytes_ > capacity_) {
             const std::size_t cap = std::max(budget_ / item_bytes_, std::size_t(1)) * item_bytes_;
-            buffer_.resize(std::min(std::max(buffer_.size() * 2, std::size_t(1) << 16), cap));
-            buffer_.resize(std::max(buffer_.size(), used_ + item_bytes_));
-            peak_memory_ = std::max(peak_memory_, buffer_.size());
+            reserve(std::max(std::min(std::max(capacity_ * 2, std::size_t(1) << 16), cap), used_ + item_bytes_));
         }
     }
-    char* at = buffer_.data() + used_;
+    char* at = buffer_.get() + used_;
     used_ += item_bytes_;
     ++added_;
     put_be32(at + info_.key_size, recno);
@@ -336,9 +372,9 @@ void NtxBuilder::add(std::string_view key, uint32_t recno) {
 
 void NtxBuilder::spill() {
     if (used_ == 0) return;
-    radix_sort(buffer_.data(), used_ / item_bytes_, item_bytes_, 0);
+    radix_sort(buffer_.get(), used_ / item_bytes_, item_bytes_, 0);
     auto run = std::make_unique<Run>();
-    if (std::fwrite(buffer_.data(), 1, used_, run->file) != used_ || std::fflush(run->file) != 0)
+    if (std::fwrite(buffer_.get(), 1, used_, run->file) != used_ || std::fflush(run->file) != 0)
         throw IoError("", "cannot write a temporary file for sorting keys", errno);
     run->items = used_ / item_bytes_;
     spilled_ += run->items;
@@ -355,20 +391,20 @@ void NtxBuilder::write(LockFile& file, uint64_t counter) {
     Source* source = nullptr;
     if (runs_.empty()) {
         std::size_t n = used_ / item_bytes_;
-        radix_sort(buffer_.data(), n, item_bytes_, 0);
+        radix_sort(buffer_.get(), n, item_bytes_, 0);
         if (info_.unique && n > 1) {
             // Keep the first record of each key, in place.
             std::size_t kept = 1;
             for (std::size_t i = 1; i < n; ++i) {
-                const char* item = buffer_.data() + i * item_bytes_;
-                if (std::memcmp(item, buffer_.data() + (kept - 1) * item_bytes_, ks) == 0) continue;
-                if (kept != i) std::memcpy(buffer_.data() + kept * item_bytes_, item, item_bytes_);
+                const char* item = buffer_.get() + i * item_bytes_;
+                if (std::memcmp(item, buffer_.get() + (kept - 1) * item_bytes_, ks) == 0) continue;
+                if (kept != i) std::memcpy(buffer_.get() + kept * item_bytes_, item, item_bytes_);
                 ++kept;
             }
             n = kept;
         }
         count = n;
-        base = std::make_unique<MemorySource>(buffer_.data(), n, item_bytes_);
+        base = std::make_unique<MemorySource>(buffer_.get(), n, item_bytes_);
         source = base.get();
     } else {
         spill();
@@ -411,9 +447,8 @@ void NtxBuilder::write(LockFile& file, uint64_t counter) {
     ntx::encode_header(h, page);
     file.write_all(page, ntx::kPage, 0);
 
-    buffer_.clear();
-    buffer_.shrink_to_fit();
-    used_ = 0;
+    buffer_.reset();
+    capacity_ = used_ = 0;
     runs_.clear();
     added_ = spilled_ = 0;
 }

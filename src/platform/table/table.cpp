@@ -348,19 +348,23 @@ bool Table::seek(std::string_view key) {
 
 // ---- appending and locks --------------------------------------------------------------------
 
-bool Table::append_blank() {
+bool Table::append_blank() { return append_record(std::string(record_.size(), ' ')); }
+
+bool Table::append_record(std::string_view bytes) {
     if (read_only()) throw TableError(dbf_->name(), "the table is open read-only");
+    if (bytes.size() != record_.size())
+        throw TableError(dbf_->name(), "a record of " + std::to_string(bytes.size()) + " bytes for records of " +
+                                           std::to_string(record_.size()));
     flush();
     if (dbf_->pending_bytes() >= kBatchBytes) write_batch();
-    const std::string blank(record_.size(), ' ');
     // Without exclusive use or the table lock the record is written at once and its keys go in
     // before the count is raised; otherwise it joins the batch (see write_batch()).
-    const uint32_t n = dbf_->append(blank.data(), [&](uint32_t recno) {
-        for (auto& ix : indexes_) ix->file->insert(key_of(ix->key, blank.data(), recno), recno);
+    const uint32_t n = dbf_->append(bytes.data(), [&](uint32_t recno) {
+        for (auto& ix : indexes_) ix->file->insert(key_of(ix->key, bytes.data(), recno), recno);
     });
     if (n == 0) return false;
-    std::fill(record_.begin(), record_.end(), ' ');
-    original_ = blank;
+    record_.assign(bytes);
+    original_ = record_;
     dirty_ = false;
     recno_ = n;
     eval_recno_ = n;

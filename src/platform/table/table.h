@@ -116,6 +116,8 @@ class Table {
     // Appends a blank record, makes it current and locks it. false when another copy holds the
     // table lock (the program's network error).
     bool append_blank();
+    // The same with the record given as its bytes (record_length of them, the deleted flag first).
+    bool append_record(std::string_view bytes);
     void delete_record();  // marks the current record; indexes keep it
     void recall();
     void flush();   // writes a pending change of the current record

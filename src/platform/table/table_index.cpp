@@ -145,6 +145,7 @@ void Table::fill(std::vector<BuildJob*>& jobs, const std::function<void(double)>
     }
     std::optional<Helper> helper;
     if (!theirs.empty()) helper.emplace();
+    for (BuildJob* j : jobs) j->builder.expect(count);
 
     struct Restore {
         Table& t;

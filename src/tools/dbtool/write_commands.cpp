@@ -1,4 +1,5 @@
 // The commands that write: create, append, index.
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -65,8 +66,9 @@ std::optional<Value> convert(const FieldDef& f, const std::string& text, std::st
     return std::nullopt;
 }
 
-// Goes through the CSV file, giving each row's values to `take` in table field order.
-void read_rows(const std::string& csv, const Table& t, const std::function<void(const std::vector<std::pair<int, Value>>&)>& take) {
+// Goes through the CSV file once, giving each row to `take` as the bytes of a record of `t`
+// (fields the file does not name stay blank).
+void read_rows(const std::string& csv, const Table& t, const std::function<void(const std::string&)>& take) {
     std::ifstream in(csv, std::ios::binary);
     if (!in) throw std::runtime_error(csv + ": cannot be read");
     CsvReader reader(in);
@@ -80,33 +82,58 @@ void read_rows(const std::string& csv, const Table& t, const std::function<void(
         if (i < 0) throw std::runtime_error(csv + " line 1: the table has no field \"" + n + "\"");
         fields.push_back(i);
     }
-    std::string scratch(t.dbf().layout().record_length(), ' ');
-    std::vector<std::pair<int, Value>> row;
+    const auto& layout = t.dbf().layout();
+    std::string record(layout.record_length(), ' ');
     try {
         while (auto cells = reader.next()) {
             const std::string where = csv + " line " + std::to_string(reader.line());
             if (cells->size() != fields.size())
                 throw std::runtime_error(where + ": " + std::to_string(cells->size()) + " values for " +
                                          std::to_string(fields.size()) + " fields");
-            row.clear();
+            layout.blank(record.data());
             for (std::size_t c = 0; c < fields.size(); ++c) {
                 const FieldDef& f = t.fields()[std::size_t(fields[c])];
                 std::string why;
                 auto v = convert(f, (*cells)[c], why);
                 if (!v) throw std::runtime_error(where + ": " + f.name + " \"" + (*cells)[c] + "\" " + why);
                 try {
-                    t.dbf().layout().put(scratch.data(), fields[c], *v);  // a number too wide says so here
+                    layout.put(record.data(), fields[c], *v);  // a number too wide says so here
                 } catch (const platform::table::FieldError& e) {
                     throw std::runtime_error(where + ": " + f.name + " \"" + (*cells)[c] + "\": " + e.reason());
                 }
-                row.emplace_back(fields[c], std::move(*v));
             }
-            take(row);
+            take(record);
         }
     } catch (const CsvError& e) {
         throw std::runtime_error(csv + " " + e.what());
     }
 }
+
+// Records waiting in a temporary file (removed when closed).
+class Spool {
+  public:
+    Spool() : file_(std::tmpfile()) {
+        if (!file_) throw std::runtime_error("cannot make a temporary file");
+    }
+    Spool(const Spool&) = delete;
+    Spool& operator=(const Spool&) = delete;
+    ~Spool() { std::fclose(file_); }
+    void put(const std::string& record) {
+        if (std::fwrite(record.data(), 1, record.size(), file_) != record.size())
+            throw std::runtime_error("cannot write a temporary file");
+    }
+    // Each record in turn, in the order put.
+    void each(std::size_t length, const std::function<void(std::string_view)>& visit) {
+        if (std::fflush(file_) != 0) throw std::runtime_error("cannot write a temporary file");
+        std::rewind(file_);
+        std::string buf(std::max<std::size_t>(1, (1u << 20) / length) * length, '\0');
+        while (const std::size_t got = std::fread(buf.data(), 1, buf.size(), file_))
+            for (std::size_t at = 0; at + length <= got; at += length) visit(std::string_view(buf).substr(at, length));
+    }
+
+  private:
+    std::FILE* file_;
+};
 
 }  // namespace
 
@@ -123,12 +150,17 @@ int append(const Args& args, std::ostream& out) {
     if (args.size() < 2) throw UsageError("append takes the table file, the CSV file and the table's index files");
     Table t(args[0], OpenMode::Shared);
     for (std::size_t i = 2; i < args.size(); ++i) t.open_index(args[i]);
-    // Every row is checked before the first one is appended, so a bad file changes nothing.
+    // The CSV is read once: every row is checked and made a record before the first one is
+    // appended, so a bad file changes nothing. Then one table lock for the whole run.
+    Spool spool;
     uint64_t rows = 0;
-    read_rows(args[1], t, [&](const auto&) { ++rows; });
-    read_rows(args[1], t, [&](const std::vector<std::pair<int, Value>>& row) {
-        if (!t.append_blank()) throw std::runtime_error(args[0] + ": another program holds the table lock; nothing more appended");
-        for (const auto& [i, v] : row) t.put(i, v);
+    read_rows(args[1], t, [&](const std::string& record) {
+        spool.put(record);
+        ++rows;
+    });
+    if (!t.lock_table()) throw std::runtime_error(args[0] + ": another program holds locks on the table; nothing appended");
+    spool.each(t.dbf().layout().record_length(), [&](std::string_view record) {
+        if (!t.append_record(record)) throw std::runtime_error(args[0] + ": the table lock was lost; nothing more appended");
     });
     t.unlock();
     t.commit();

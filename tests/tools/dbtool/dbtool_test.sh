@@ -60,6 +60,15 @@ has "code page 852"
 run 0 check as.dbf as.ntx
 has "as.ntx: ok"
 
+# Appending with the index open keeps it whole.
+printf 'MAG,INDEKS,NAZWA\n2,ABC,Nowy\n2,ABB,Nowszy\n' > more.csv
+run 0 append as.dbf more.csv as.ntx
+has "appended 2 records"
+run 0 seek as.dbf as.ntx 2ABB
+has "Nowszy"
+run 0 check as.dbf as.ntx
+has "as.ntx: ok"
+
 # Change one key inside the index (same length, still in order): the check must see it.
 python3 - <<'PY'
 data = bytearray(open("as.ntx", "rb").read())
