@@ -1,9 +1,10 @@
-// reindex_bench [scale] [folder]: a period folder with 100,000 stock cards, 1,000,000 document
-// lines, 100,000 document headers and 200,000 settlement entries (times `scale`, default 1), made
-// in `folder` (default: a new temporary folder, removed afterwards; a folder that already holds
-// the period is used as it is, so runs can be repeated). Times the full rebuild
-// (INIT_NTX) and a plain opening (INIT_DBF), and prints the rebuild beside the time it takes just
-// to read every table byte once.
+// reindex_bench [scale] [folder] [runs]: a period folder with 100,000 stock cards, 1,000,000
+// document lines, 100,000 document headers and 200,000 settlement entries (times `scale`, default
+// 1), made in `folder` (default: a new temporary folder, removed afterwards; a folder that already
+// holds the period is used as it is, so runs can be repeated). Times the full rebuild (INIT_NTX)
+// and a plain opening (INIT_DBF), each the best of `runs` (default 5), and prints the rebuild
+// beside the time it takes just to read every table byte once (also the best of `runs`), with
+// keys and megabytes per second and the memory each phase needed on its own.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -19,6 +20,7 @@
 #include "data/access.h"
 #include "data/catalogue.h"
 #include "data/engine.h"
+#include "data/layouts.h"
 #include "platform/table/dbf.h"
 
 namespace {
@@ -156,10 +158,36 @@ std::vector<fs::path> tables() {
     return out;
 }
 
+// Peak memory of one phase: the high-water mark is reset before it (Linux: clear_refs 5).
+void reset_peak() {
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
 long peak_megabytes() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024;
+    long kb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+        std::fclose(f);
+    }
+    return kb / 1024;
+}
+
+Time best(const Time& a, const Time& b) { return {std::min(a.wall, b.wall), std::min(a.cpu, b.cpu)}; }
+
+// Keys the rebuild writes: records times indexes of every catalogue table of the period.
+uint64_t keys_of_period() {
+    uint64_t keys = 0;
+    for (const CatalogueTable& t : CATALOGUE()) {
+        const fs::path file = TABLE_FILE(TABLE_PATH(t, "24\\01"));
+        if (!fs::exists(file)) continue;
+        DbfFile f(file, OpenMode::ReadOnly);
+        keys += uint64_t(f.count()) * t.indexes(f.layout().fields()).size();
+    }
+    return keys;
 }
 
 bool open_firm(bool exclusive) {
@@ -197,31 +225,49 @@ int main(int argc, char** argv) {
         made = timed([&] { generate(scale); });
     }
 
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     const std::vector<fs::path> files = tables();
     read_all(files);  // the same warm cache for every figure
     uint64_t bytes = 0;
-    const Time read = timed([&] { bytes = read_all(files); });
-    if (!open_firm(true)) return 4;
-    bool ok = true;
-    const Time rebuild = timed([&] { ok = INIT_NTX(); });
-    if (!ok) return 5;
-    if (!open_firm(false)) return 6;
-    const Time opening = timed([&] { ok = INIT_DBF(); });
-    if (!ok) return 7;
-    RESET_WORKAREAS();
+    Time read{1e9, 1e9}, rebuild{1e9, 1e9}, opening{1e9, 1e9};
+    long rebuild_mb = 0, opening_mb = 0;
+    for (int r = 0; r < runs; ++r) read = best(read, timed([&] { bytes = read_all(files); }));
+    for (int r = 0; r < runs; ++r) {
+        if (!open_firm(true)) return 4;
+        bool ok = true;
+        reset_peak();
+        rebuild = best(rebuild, timed([&] { ok = INIT_NTX(); }));
+        rebuild_mb = std::max(rebuild_mb, peak_megabytes());
+        if (!ok) return 5;
+        if (!open_firm(false)) return 6;
+        reset_peak();
+        opening = best(opening, timed([&] { ok = INIT_DBF(); }));
+        opening_mb = std::max(opening_mb, peak_megabytes());
+        if (!ok) return 7;
+        RESET_WORKAREAS();
+    }
+    const uint64_t keys = keys_of_period();
 
-    std::printf("period 24/01: %ld cards, %ld lines, %ld headers, %ld entries, %.0f MB of tables", 100000 * scale,
-                1000000 * scale, 100000 * scale, 200000 * scale, double(bytes) / 1e6);
+    std::printf("period 24/01: %ld cards, %ld lines, %ld headers, %ld entries, %.0f MB of tables, %.2f million keys", 100000 * scale,
+                1000000 * scale, 100000 * scale, 200000 * scale, double(bytes) / 1e6, double(keys) / 1e6);
     if (made.wall > 0) std::printf(" (made in %.1f s)", made.wall);
-    std::printf("\n");
-    std::printf("                          wall s    cpu s   wall/read  cpu/read\n");
-    auto line = [&](const char* what, const Time& t) {
-        std::printf("%-24s %8.3f %8.3f %9.1fx %8.1fx\n", what, t.wall, t.cpu, t.wall / read.wall, t.cpu / read.cpu);
+    std::printf("\nbest of %d runs each; cpu = user + system time of all threads, the steadier figure on a shared machine\n\n",
+                runs);
+    std::printf("                          wall s    cpu s  wall/read  cpu/read   M keys/s (cpu)  MB/s (cpu)  peak MB\n");
+    auto line = [&](const char* what, const Time& t, long mb, bool rates) {
+        std::printf("%-24s %8.3f %8.3f %9.1fx %8.1fx", what, t.wall, t.cpu, t.wall / read.wall, t.cpu / read.cpu);
+        if (rates)
+            std::printf(" %15.2f %11.0f", double(keys) / t.cpu / 1e6, double(bytes) / t.cpu / 1e6);
+        else
+            std::printf(" %15s %11s", "", "");
+        if (mb > 0) std::printf(" %8ld", mb);
+        std::printf("\n");
     };
-    line("read every table once", read);
-    line("full rebuild (INIT_NTX)", rebuild);
-    line("plain opening (INIT_DBF)", opening);
-    std::printf("peak memory             %8ld MB\n", peak_megabytes());
+    line("read every table once", read, 0, false);
+    line("full rebuild (INIT_NTX)", rebuild, rebuild_mb, true);
+    line("plain opening (INIT_DBF)", opening, opening_mb, false);
+    std::printf("\ngoal: full rebuild within 4 x one read (cpu/read above: %.1f x; wall/read: %.1f x)\n", rebuild.cpu / read.cpu,
+                rebuild.wall / read.wall);
 
     fs::current_path(home);
     if (temporary) fs::remove_all(folder);

@@ -41,7 +41,7 @@ struct NtxInfo {
 };
 
 inline constexpr std::size_t kNtxPageSize = 1024;
-inline constexpr std::size_t kDefaultBuildMemory = 64u << 20;
+inline constexpr std::size_t kDefaultBuildMemory = 128u << 20;
 
 // Bulk creation: collect every (key, record) pair, then write the tree bottom-up in one pass.
 // Keys are sorted in memory up to `memory_budget` bytes; beyond that sorted runs go to
@@ -72,10 +72,13 @@ class NtxBuilder {
     std::size_t budget_;
     std::size_t item_bytes_;
     void reserve(std::size_t bytes);
+    std::size_t item_room() const;
+    void sort();
     struct Free {
         void operator()(char* p) const { std::free(p); }
     };
     using Buffer = std::unique_ptr<char, Free>;
+    static Buffer allocate(std::size_t& bytes);  // rounded up to what was allocated
     Buffer buffer_;  // items: key bytes then the record number big-endian
     std::size_t capacity_ = 0;
     std::size_t used_ = 0;

@@ -97,7 +97,10 @@ void insertion_sort(char* a, std::size_t n, std::size_t w, std::size_t d) {
     }
 }
 
-void radix_sort(char* a, std::size_t n, std::size_t w, std::size_t d) {
+// Groups larger than this are dealt out through a spare buffer (see below).
+constexpr std::size_t kInCache = 256u << 10;
+
+void radix_sort(char* a, std::size_t n, std::size_t w, std::size_t d, char* spare) {
     for (;;) {
         if (n < 48) {
             insertion_sort(a, n, w, d);
@@ -114,6 +117,19 @@ void radix_sort(char* a, std::size_t n, std::size_t w, std::size_t d) {
         start[0] = 0;
         for (int b = 0; b < 256; ++b) start[b + 1] = start[b] + count[b];
         std::memcpy(next, start, sizeof next);
+        if (spare && n * w > kInCache) {
+            // Too large for the processor's cache: items are dealt to their groups in the spare
+            // buffer (reads in order, 256 streams of writes) and copied back in one sweep, which
+            // misses the cache far less than moving them around in place.
+            for (std::size_t i = 0; i < n; ++i) {
+                const char* item = a + i * w;
+                copy_item(spare + next[static_cast<unsigned char>(item[d])]++ * w, item, w);
+            }
+            std::memcpy(a, spare, n * w);
+            for (int b = 0; b < 256; ++b)
+                if (count[b] > 1) radix_sort(a + start[b] * w, count[b], w, d + 1, spare);
+            return;
+        }
         char first_buffer[kMaxItem], second_buffer[kMaxItem];
         for (int b = 0; b < 256; ++b) {
             while (next[b] < start[b + 1]) {
@@ -140,7 +156,7 @@ void radix_sort(char* a, std::size_t n, std::size_t w, std::size_t d) {
             }
         }
         for (int b = 0; b < 256; ++b)
-            if (count[b] > 1) radix_sort(a + start[b] * w, count[b], w, d + 1);
+            if (count[b] > 1) radix_sort(a + start[b] * w, count[b], w, d + 1, nullptr);
         return;
     }
 }
@@ -328,30 +344,38 @@ NtxBuilder::NtxBuilder(NtxInfo info, std::size_t memory_budget)
 NtxBuilder::~NtxBuilder() = default;
 
 void NtxBuilder::expect(uint64_t items) {
-    const std::size_t cap = std::max(budget_ / item_bytes_, std::size_t(1)) * item_bytes_;
+    const std::size_t cap = item_room();
     reserve(std::size_t(std::min<uint64_t>(items * item_bytes_, cap)));
+}
+
+// Not filled in advance: every byte is written before it is read. A large buffer asks for huge
+// pages: first touches of thousands of small pages cost more than the keys.
+NtxBuilder::Buffer NtxBuilder::allocate(std::size_t& bytes) {
+    constexpr std::size_t kHuge = 2u << 20;
+    if (bytes >= 2 * kHuge) bytes = (bytes + kHuge - 1) / kHuge * kHuge;
+    Buffer b(static_cast<char*>(bytes >= 2 * kHuge ? std::aligned_alloc(kHuge, bytes) : std::malloc(std::max<std::size_t>(bytes, 1))));
+    if (!b) throw std::bad_alloc();
+    if (bytes >= 2 * kHuge) ::madvise(b.get(), bytes, MADV_HUGEPAGE);
+    return b;
 }
 
 void NtxBuilder::reserve(std::size_t bytes) {
     if (bytes <= capacity_) return;
-    // Not filled in advance: every byte is written by the keys before it is read. A large
-    // buffer asks for huge pages: first touches of millions of small pages cost more than the keys.
-    constexpr std::size_t kHuge = 2u << 20;
-    if (bytes >= 2 * kHuge) bytes = (bytes + kHuge - 1) / kHuge * kHuge;
-    Buffer grown(static_cast<char*>(bytes >= 2 * kHuge ? std::aligned_alloc(kHuge, bytes) : std::malloc(bytes)));
-    if (!grown) throw std::bad_alloc();
-    if (bytes >= 2 * kHuge) ::madvise(grown.get(), bytes, MADV_HUGEPAGE);
+    Buffer grown = allocate(bytes);
     if (used_ > 0) std::memcpy(grown.get(), buffer_.get(), used_);
     buffer_ = std::move(grown);
     capacity_ = bytes;
     peak_memory_ = std::max(peak_memory_, capacity_);
 }
 
+// Items take half the budget; the sort's spare buffer may take the other half.
+std::size_t NtxBuilder::item_room() const { return std::max(budget_ / 2 / item_bytes_, std::size_t(1)) * item_bytes_; }
+
 char* NtxBuilder::slot(uint32_t recno) {
     if (used_ + item_bytes_ > capacity_) {
-        if (used_ + item_bytes_ > budget_ || added_ - spilled_ >= UINT32_MAX) spill();
+        if (used_ + item_bytes_ > item_room() || added_ - spilled_ >= UINT32_MAX) spill();
         if (used_ + item_bytes_ > capacity_) {
-            const std::size_t cap = std::max(budget_ / item_bytes_, std::size_t(1)) * item_bytes_;
+            const std::size_t cap = item_room();
             reserve(std::max(std::min(std::max(capacity_ * 2, std::size_t(1) << 16), cap), used_ + item_bytes_));
         }
     }
@@ -360,6 +384,17 @@ char* NtxBuilder::slot(uint32_t recno) {
     ++added_;
     put_be32(at + info_.key_size, recno);
     return at;
+}
+
+void NtxBuilder::sort() {
+    // The spare buffer is part of the budget: items take at most half of it (see slot()).
+    Buffer spare;
+    if (used_ > kInCache) {
+        std::size_t bytes = used_;
+        spare = allocate(bytes);
+        peak_memory_ = std::max(peak_memory_, capacity_ + bytes);
+    }
+    radix_sort(buffer_.get(), used_ / item_bytes_, item_bytes_, 0, spare.get());
 }
 
 void NtxBuilder::add(std::string_view key, uint32_t recno) {
@@ -372,7 +407,7 @@ void NtxBuilder::add(std::string_view key, uint32_t recno) {
 
 void NtxBuilder::spill() {
     if (used_ == 0) return;
-    radix_sort(buffer_.get(), used_ / item_bytes_, item_bytes_, 0);
+    sort();
     auto run = std::make_unique<Run>();
     if (std::fwrite(buffer_.get(), 1, used_, run->file) != used_ || std::fflush(run->file) != 0)
         throw IoError("", "cannot write a temporary file for sorting keys", errno);
@@ -391,7 +426,7 @@ void NtxBuilder::write(LockFile& file, uint64_t counter) {
     Source* source = nullptr;
     if (runs_.empty()) {
         std::size_t n = used_ / item_bytes_;
-        radix_sort(buffer_.get(), n, item_bytes_, 0);
+        sort();
         if (info_.unique && n > 1) {
             // Keep the first record of each key, in place.
             std::size_t kept = 1;
