@@ -1,16 +1,23 @@
-// table_bench N: the table engine against SQLite on the same work over a stock-card layout
+// table_bench N [runs]: the table engine against SQLite on the same work over a stock-card layout
 // (warehouse C 1, code C 8, name C 30, quantity N 19.3, price N 16.6, date D): append N records,
 // build the indexes "mag+indeks" and "nazwa", N random exact seeks, a walk of the whole table in
-// index order, and N changes of an indexed field with index maintenance. SQLite works on disk,
-// in one transaction per phase, with CREATE INDEX and prepared statements.
-// Prints each figure, its ratio to SQLite's (below 1: the engine is faster) and peak memory.
+// index order, N changes of an indexed field with index maintenance, and `dbtool append` of an
+// N-row CSV file against the sqlite3 shell's .import of the same file. SQLite works on disk, in
+// one transaction per phase, with CREATE INDEX and prepared statements, and is given the page
+// cache the engine keeps for its two indexes. Each figure is the best of `runs` (default 3).
+// Prints each figure, its ratio to SQLite's (below 1: the engine is faster), the goal beside it
+// and the peak memory of each phase on its own.
+#include <fcntl.h>
+#include <spawn.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -83,19 +90,73 @@ Time timed(const std::function<void()>& work) {
     return {std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count(), cpu_seconds() - c};
 }
 
+// Peak memory of one phase: the high-water mark is reset before it (Linux: clear_refs 5).
+void reset_peak() {
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
 long peak_mb() {
+    long kb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+        std::fclose(f);
+    }
+    return kb / 1024;
+}
+
+// Runs a program and waits for it; its own processor time and peak memory count, not ours.
+struct Child {
+    Time time;
+    long peak_mb = 0;
+    int status = -1;
+};
+Child run(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    Child c;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto t = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return c;
+    int st = 0;
     rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024;
+    wait4(pid, &st, 0, &u);
+    c.time.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+    c.time.cpu = double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    c.peak_mb = u.ru_maxrss / 1024;
+    c.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return c;
 }
 
 struct Phase {
-    explicit Phase(const char* w) : what(w) {}
+    Phase(const char* w, const char* g) : what(w), goal(g) {}
     const char* what;
-    Time engine;
-    Time sqlite;
-    long engine_peak_mb = 0;
+    const char* goal;
+    Time engine{1e9, 1e9};
+    Time sqlite{1e9, 1e9};
+    long engine_mb = 0;
+    long sqlite_mb = 0;
+    void engine_took(const Time& t, long mb) {
+        engine = {std::min(engine.wall, t.wall), std::min(engine.cpu, t.cpu)};
+        engine_mb = std::max(engine_mb, mb);
+    }
+    void sqlite_took(const Time& t, long mb) {
+        sqlite = {std::min(sqlite.wall, t.wall), std::min(sqlite.cpu, t.cpu)};
+        sqlite_mb = std::max(sqlite_mb, mb);
+    }
 };
+
+// The page cache of each index (NtxFile's default) times the two indexes: SQLite gets as much.
+constexpr long kCacheKb = 32768L * 2;
 
 // ---- the engine
 
@@ -106,8 +167,9 @@ void engine_run(const fs::path& dir, uint32_t n, std::vector<Phase>& phases, std
     Table::create(dir / "as.dbf", fields);
     Table t(dir / "as.dbf", OpenMode::Exclusive);
     auto record = [&](Phase& p, const std::function<void()>& work) {
-        p.engine = timed(work);
-        p.engine_peak_mb = peak_mb();
+        reset_peak();
+        const Time t = timed(work);
+        p.engine_took(t, peak_mb());
     };
     record(phases[0], [&] {
         for (uint32_t i = 0; i < n; ++i) {
@@ -181,8 +243,14 @@ void sqlite_run(const fs::path& dir, uint32_t n, std::vector<Phase>& phases, std
         sqlite3* db;
         ~Close() { sqlite3_close(db); }
     } close{db};
+    exec(db, ("PRAGMA cache_size = -" + std::to_string(kCacheKb)).c_str());
     exec(db, "CREATE TABLE as_(mag TEXT, indeks TEXT, nazwa TEXT, ilosc REAL, cena REAL, data TEXT)");
-    phases[0].sqlite = timed([&] {
+    auto record = [&](Phase& p, const std::function<void()>& work) {
+        reset_peak();
+        const Time t = timed(work);
+        p.sqlite_took(t, peak_mb());
+    };
+    record(phases[0], [&] {
         exec(db, "BEGIN");
         Statement ins(db, "INSERT INTO as_ VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
         for (uint32_t i = 0; i < n; ++i) {
@@ -198,9 +266,9 @@ void sqlite_run(const fs::path& dir, uint32_t n, std::vector<Phase>& phases, std
         }
         exec(db, "COMMIT");
     });
-    phases[1].sqlite = timed([&] { exec(db, "CREATE INDEX as_1 ON as_(mag, indeks)"); });
-    phases[2].sqlite = timed([&] { exec(db, "CREATE INDEX as_2 ON as_(nazwa)"); });
-    phases[3].sqlite = timed([&] {
+    record(phases[1], [&] { exec(db, "CREATE INDEX as_1 ON as_(mag, indeks)"); });
+    record(phases[2], [&] { exec(db, "CREATE INDEX as_2 ON as_(nazwa)"); });
+    record(phases[3], [&] {
         Statement q(db, "SELECT rowid, ilosc FROM as_ WHERE mag = ?1 AND indeks = ?2");
         uint32_t missing = 0;
         double sum = 0;
@@ -215,13 +283,13 @@ void sqlite_run(const fs::path& dir, uint32_t n, std::vector<Phase>& phases, std
         }
         if (missing) problems += "SQLite: " + std::to_string(missing) + " seeks missed\n";
     });
-    phases[4].sqlite = timed([&] {
+    record(phases[4], [&] {
         Statement q(db, "SELECT mag, indeks, nazwa, ilosc, cena, data FROM as_ ORDER BY mag, indeks");
         uint32_t seen = 0;
         while (sqlite3_step(q.s) == SQLITE_ROW) ++seen;
         if (seen != n) problems += "SQLite: the walk saw " + std::to_string(seen) + " records\n";
     });
-    phases[5].sqlite = timed([&] {
+    record(phases[5], [&] {
         exec(db, "BEGIN");
         Statement up(db, "UPDATE as_ SET indeks = ?1 WHERE rowid = ?2");
         for (uint32_t k = 0; k < n; ++k) {
@@ -236,52 +304,96 @@ void sqlite_run(const fs::path& dir, uint32_t n, std::vector<Phase>& phases, std
     });
 }
 
+// ---- the administrator's tool against the sqlite3 shell: the same CSV file into a table
+
+void write_csv(const fs::path& file, uint32_t n) {
+    std::ofstream out(file, std::ios::binary);
+    out << "MAG,INDEKS,NAZWA,ILOSC,CENA,DATA\n";
+    for (uint32_t i = 0; i < n; ++i) {
+        std::string nm = name(i);
+        nm.erase(nm.find_last_not_of(' ') + 1);
+        out << mag(i) << ',' << code(i) << ',' << nm << ',' << quantity(i).to_string(3) << ',' << price(i).to_string(6) << ','
+            << date(i).dtos() << '\n';
+    }
+}
+
+void import_run(const fs::path& dir, uint32_t n, Phase& phase, bool with_sqlite, std::string& problems) {
+    const fs::path csv = dir / "rows.csv";
+    if (!fs::exists(csv)) write_csv(csv, n);
+    const fs::path dbtool = fs::read_symlink("/proc/self/exe").parent_path() / "dbtool";
+    fs::remove(dir / "imp.dbf");
+    Table::create(dir / "imp.dbf", {{"MAG", FieldType::Character, 1, 0},  {"INDEKS", FieldType::Character, 8, 0},
+                                    {"NAZWA", FieldType::Character, 30, 0}, {"ILOSC", FieldType::Numeric, 19, 3},
+                                    {"CENA", FieldType::Numeric, 16, 6},    {"DATA", FieldType::Date, 8, 0}});
+    const Child e = run({dbtool.string(), "append", (dir / "imp.dbf").string(), csv.string()});
+    if (e.status != 0) problems += "dbtool append failed (is dbtool built beside table_bench?)\n";
+    phase.engine_took(e.time, e.peak_mb);
+    if (!with_sqlite) return;
+    fs::remove(dir / "imp.sqlite");
+    {
+        sqlite3* db = nullptr;
+        check(sqlite3_open((dir / "imp.sqlite").c_str(), &db), db, "open");
+        exec(db, "CREATE TABLE imp(mag TEXT, indeks TEXT, nazwa TEXT, ilosc REAL, cena REAL, data TEXT)");
+        sqlite3_close(db);
+    }
+    const Child q = run({"sqlite3", "-cmd", "PRAGMA cache_size = -" + std::to_string(kCacheKb), (dir / "imp.sqlite").string(),
+                         ".import --csv --skip 1 " + csv.string() + " imp"});
+    if (q.status != 0) problems += "sqlite3 .import failed (is the sqlite3 shell installed?)\n";
+    phase.sqlite_took(q.time, q.peak_mb);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const long arg = argc > 1 ? std::atol(argv[1]) : 100000;
+    const bool engine_only = argc > 2 && std::string(argv[argc - 1]) == "--engine-only";
+    const int runs = argc > 2 && std::string(argv[2]) != "--engine-only" ? std::max(1, std::atoi(argv[2])) : 3;
     if (arg < 1 || arg > 100000000) {
-        std::fprintf(stderr, "usage: table_bench N [--engine-only]   (1 to 100000000 records; the option is for profiling)\n");
+        std::fprintf(stderr, "usage: table_bench N [runs] [--engine-only]   (1 to 100000000 records; the option is for profiling)\n");
         return 2;
     }
     const uint32_t n = static_cast<uint32_t>(arg);
-    const bool engine_only = argc > 2 && std::string(argv[2]) == "--engine-only";
     std::string pattern = (fs::temp_directory_path() / "table_bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         std::perror("table_bench: mkdtemp");
         return 1;
     }
     const fs::path dir = pattern;
-    std::vector<Phase> phases = {Phase("append N records"),      Phase("index \"mag+indeks\""), Phase("index \"nazwa\""),
-                                 Phase("N random exact seeks"), Phase("walk in index order"),  Phase("change N indexed fields")};
+    std::vector<Phase> phases = {Phase("append N records", "<= 1"),        Phase("index \"mag+indeks\"", ">= 5 M keys/s"),
+                                 Phase("index \"nazwa\"", ">= 5 M keys/s"), Phase("N random exact seeks", ""),
+                                 Phase("walk in index order", ""),         Phase("change N indexed fields", ""),
+                                 Phase("dbtool append of N rows", "<= 1")};
     std::string problems;
     int rc = 0;
     try {
-        const long before = peak_mb();
-        engine_run(dir, n, phases, problems);
-        const long engine_peak = peak_mb();
-        if (!engine_only) sqlite_run(dir, n, phases, problems);
-
-        std::printf("table_bench: N = %u, files in %s\n\n", n, dir.c_str());
-        std::printf("%-26s %21s %21s %13s %6s\n", "", "engine s", "SQLite s", "ratio", "peak");
-        std::printf("%-26s %10s %10s %10s %10s %6s %6s %6s\n", "", "wall", "cpu", "wall", "cpu", "wall", "cpu", "RSS MB");
-        Time te, ts;
-        auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-        for (const Phase& p : phases) {
-            std::printf("%-26s %10.3f %10.3f %10.3f %10.3f %6.2f %6.2f %6ld\n", p.what, p.engine.wall, p.engine.cpu, p.sqlite.wall,
-                        p.sqlite.cpu, ratio(p.engine.wall, p.sqlite.wall), ratio(p.engine.cpu, p.sqlite.cpu), p.engine_peak_mb);
-            te.wall += p.engine.wall;
-            te.cpu += p.engine.cpu;
-            ts.wall += p.sqlite.wall;
-            ts.cpu += p.sqlite.cpu;
+        for (int r = 0; r < runs; ++r) {
+            for (const char* f : {"as.dbf", "as.ntx", "as2.ntx", "as.sqlite"}) fs::remove(dir / f);
+            engine_run(dir, n, phases, problems);
+            if (!engine_only) sqlite_run(dir, n, phases, problems);
+            import_run(dir, n, phases[6], !engine_only, problems);
         }
-        std::printf("%-26s %10.3f %10.3f %10.3f %10.3f %6.2f %6.2f\n", "total", te.wall, te.cpu, ts.wall, ts.cpu, ratio(te.wall, ts.wall),
-                    ratio(te.cpu, ts.cpu));
+
+        std::printf("table_bench: N = %u, best of %d runs, files in %s\n", n, runs, dir.c_str());
+        std::printf("SQLite: on disk, one transaction per phase, page cache %ld MB (the engine's: 32 MB per index, two indexes);\n"
+                    "against dbtool append: the sqlite3 shell's .import with the same cache\n\n",
+                    kCacheKb / 1024);
+        std::printf("%-26s %17s %17s %13s %13s\n", "", "engine s", "SQLite s", "ratio", "peak MB");
+        std::printf("%-26s %8s %8s %8s %8s %6s %6s %6s %6s  %-14s %s\n", "", "wall", "cpu", "wall", "cpu", "wall", "cpu", "engine",
+                    "SQLite", "goal", "M keys/s (cpu)");
+        auto ratio = [](double a, double b) { return b > 0 && b < 1e8 ? a / b : 0.0; };
+        auto shown = [](double v) { return v < 1e8 ? v : 0.0; };
+        for (std::size_t i = 0; i < phases.size(); ++i) {
+            const Phase& p = phases[i];
+            std::printf("%-26s %8.3f %8.3f %8.3f %8.3f %6.2f %6.2f %6ld %6ld  %-14s", p.what, shown(p.engine.wall), shown(p.engine.cpu),
+                        shown(p.sqlite.wall), shown(p.sqlite.cpu), ratio(p.engine.wall, p.sqlite.wall), ratio(p.engine.cpu, p.sqlite.cpu),
+                        p.engine_mb, p.sqlite_mb, p.goal);
+            if (i == 1 || i == 2) std::printf(" %6.2f", double(n) / p.engine.cpu / 1e6);
+            std::printf("\n");
+        }
         std::printf("\nratio = engine time / SQLite time (below 1: the engine is faster); cpu = user + system time\n");
-        std::printf("peak memory: %ld MB at start, %ld MB after the engine's phases, %ld MB after SQLite's\n", before, engine_peak,
-                    peak_mb());
-        std::printf("index builds sort keys within a fixed budget of %zu MB (runs spill to temporary files beyond it),\n"
-                    "so their memory is bounded whatever the table size\n",
+        std::printf("peak MB: the high-water mark of each phase on its own (dbtool and sqlite3: of their own process)\n");
+        std::printf("index builds sort keys within a budget of %zu MB per index (sorted runs spill to temporary files\n"
+                    "beyond it), so their memory is bounded whatever the table size\n",
                     platform::table::kDefaultBuildMemory >> 20);
         std::printf("files: table %.1f MB, indexes %.1f + %.1f MB; SQLite %.1f MB\n", fs::file_size(dir / "as.dbf") / 1048576.0,
                     fs::file_size(dir / "as.ntx") / 1048576.0, fs::file_size(dir / "as2.ntx") / 1048576.0,

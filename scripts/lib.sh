@@ -9,9 +9,10 @@ ensure_setup() {
   "$ROOT/scripts/setup"
 }
 
-# build DIR [extra cmake args...]
+# build DIR [extra cmake args...]: CMake's Release flags unless BUILD_TYPE names others, so the
+# program people run (scripts/run) is compiled the way CI tests it.
 build() {
   local dir=$1; shift
-  cmake -S "$ROOT" -B "$ROOT/$dir" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "$@" >/dev/null
+  cmake -S "$ROOT" -B "$ROOT/$dir" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Release} "$@" >/dev/null
   cmake --build "$ROOT/$dir" -j "$JOBS"
 }
