@@ -5,6 +5,7 @@
 
 #include "platform/table/dbf.h"
 #include "platform/table/errors.h"
+#include "platform/table/number_text.h"
 
 namespace platform::table {
 
@@ -145,6 +146,17 @@ void RecordLayout::put(char* record, int i, const Value& v) const {
         case FieldType::Numeric: {
             const auto* d = std::get_if<Decimal>(&v);
             if (!d) mismatch();
+            if (f.decimals <= Decimal::kScale) {
+                // Most values fit 64 bits once rounded: written without the long way through text.
+                const platform::Int128 units = d->round(f.decimals).units() / Decimal::pow10(Decimal::kScale - f.decimals);
+                char text[64];
+                if (width <= sizeof text && units > -detail::kPow10[18] && units < detail::kPow10[18] &&
+                    detail::write_str(text, f.width, static_cast<int64_t>(units), f.decimals, f.decimals)) {
+                    if (text[0] == '*') throw FieldError(file_, "value " + d->to_plain() + " does not fit field " + describe(f));
+                    std::memcpy(dst, text, width);
+                    return;
+                }
+            }
             std::string text = d->str(f.width, f.decimals);
             if (text.size() != width || text.find('*') != std::string::npos)
                 throw FieldError(file_, "value " + d->to_plain() + " does not fit field " + describe(f));

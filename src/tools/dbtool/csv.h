@@ -20,10 +20,16 @@ class CsvReader {
     explicit CsvReader(std::istream& in) : in_(in) {}
     // The next row; nullopt at the end. Throws CsvError for a quote left open.
     std::optional<std::vector<std::string>> next();
+    // The same into `row`, whose strings are reused; false at the end.
+    bool next(std::vector<std::string>& row);
     int line() const { return line_; }  // the line the last row started on
 
   private:
+    int get();  // read through a buffer of our own: a stream call per character is slow
+    int peek();
     std::istream& in_;
+    std::string buf_;
+    std::size_t pos_ = 0;
     int line_ = 0;
     int next_line_ = 1;
 };

@@ -84,22 +84,23 @@ void read_rows(const std::string& csv, const Table& t, const std::function<void(
     }
     const auto& layout = t.dbf().layout();
     std::string record(layout.record_length(), ' ');
+    std::vector<std::string> cells;
     try {
-        while (auto cells = reader.next()) {
-            const std::string where = csv + " line " + std::to_string(reader.line());
-            if (cells->size() != fields.size())
-                throw std::runtime_error(where + ": " + std::to_string(cells->size()) + " values for " +
+        while (reader.next(cells)) {
+            auto where = [&] { return csv + " line " + std::to_string(reader.line()); };
+            if (cells.size() != fields.size())
+                throw std::runtime_error(where() + ": " + std::to_string(cells.size()) + " values for " +
                                          std::to_string(fields.size()) + " fields");
             layout.blank(record.data());
             for (std::size_t c = 0; c < fields.size(); ++c) {
                 const FieldDef& f = t.fields()[std::size_t(fields[c])];
                 std::string why;
-                auto v = convert(f, (*cells)[c], why);
-                if (!v) throw std::runtime_error(where + ": " + f.name + " \"" + (*cells)[c] + "\" " + why);
+                auto v = convert(f, cells[c], why);
+                if (!v) throw std::runtime_error(where() + ": " + f.name + " \"" + cells[c] + "\" " + why);
                 try {
                     layout.put(record.data(), fields[c], *v);  // a number too wide says so here
                 } catch (const platform::table::FieldError& e) {
-                    throw std::runtime_error(where + ": " + f.name + " \"" + (*cells)[c] + "\": " + e.reason());
+                    throw std::runtime_error(where() + ": " + f.name + " \"" + cells[c] + "\": " + e.reason());
                 }
             }
             take(record);
