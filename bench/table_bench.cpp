@@ -368,9 +368,11 @@ int main(int argc, char** argv) {
     try {
         for (int r = 0; r < runs; ++r) {
             for (const char* f : {"as.dbf", "as.ntx", "as2.ntx", "as.sqlite"}) fs::remove(dir / f);
+            // The programs first, while this process is small: a child's peak memory counts what it
+            // shared with its parent before it started.
+            import_run(dir, n, phases[6], !engine_only, problems);
             engine_run(dir, n, phases, problems);
             if (!engine_only) sqlite_run(dir, n, phases, problems);
-            import_run(dir, n, phases[6], !engine_only, problems);
         }
 
         std::printf("table_bench: N = %u, best of %d runs, files in %s\n", n, runs, dir.c_str());

@@ -64,6 +64,9 @@ class NtxBuilder {
     // Sorts, merges and writes the index into `file` (emptied first; the caller holds the
     // exclusive index lock). `counter` is the change counter the new header starts with.
     void write(LockFile& file, uint64_t counter);
+    // After write(): hands the memory it no longer needs to the next build, whose sort then
+    // finds its spare room already there (fresh memory costs the system time to clear).
+    void lend_room(NtxBuilder& to);
 
   private:
     struct Run;
@@ -80,6 +83,8 @@ class NtxBuilder {
     using Buffer = std::unique_ptr<char, Free>;
     static Buffer allocate(std::size_t& bytes);  // rounded up to what was allocated
     Buffer buffer_;  // items: key bytes then the record number big-endian
+    Buffer spare_;   // the sort's spare room
+    std::size_t spare_size_ = 0;
     std::size_t capacity_ = 0;
     std::size_t used_ = 0;
     std::vector<std::unique_ptr<Run>> runs_;

@@ -388,13 +388,18 @@ char* NtxBuilder::slot(uint32_t recno) {
 
 void NtxBuilder::sort() {
     // The spare buffer is part of the budget: items take at most half of it (see slot()).
-    Buffer spare;
-    if (used_ > kInCache) {
-        std::size_t bytes = used_;
-        spare = allocate(bytes);
-        peak_memory_ = std::max(peak_memory_, capacity_ + bytes);
+    if (used_ > kInCache && spare_size_ < used_) {
+        spare_size_ = used_;
+        spare_ = allocate(spare_size_);
+        peak_memory_ = std::max(peak_memory_, capacity_ + spare_size_);
     }
-    radix_sort(buffer_.get(), used_ / item_bytes_, item_bytes_, 0, spare.get());
+    radix_sort(buffer_.get(), used_ / item_bytes_, item_bytes_, 0, used_ > kInCache ? spare_.get() : nullptr);
+}
+
+void NtxBuilder::lend_room(NtxBuilder& to) {
+    if (spare_size_ <= to.spare_size_) return;
+    to.spare_ = std::move(spare_);
+    to.spare_size_ = std::exchange(spare_size_, 0);
 }
 
 void NtxBuilder::add(std::string_view key, uint32_t recno) {
@@ -482,6 +487,11 @@ void NtxBuilder::write(LockFile& file, uint64_t counter) {
     ntx::encode_header(h, page);
     file.write_all(page, ntx::kPage, 0);
 
+    // The larger of the two buffers stays, for the next build's sort to use (see take_room()).
+    if (capacity_ > spare_size_) {
+        spare_ = std::move(buffer_);
+        spare_size_ = capacity_;
+    }
     buffer_.reset();
     capacity_ = used_ = 0;
     runs_.clear();

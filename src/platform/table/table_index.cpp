@@ -132,7 +132,8 @@ bool two_cores() { return std::thread::hardware_concurrency() >= 2; }
 void Table::fill(std::vector<BuildJob*>& jobs, const std::function<void(double)>& progress) {
     const uint32_t count = dbf_->refresh_count();
     const std::size_t rl = dbf_->layout().record_length();
-    const uint32_t chunk = static_cast<uint32_t>(std::max<std::size_t>(1, (1u << 20) / rl));
+    // Large chunks: fewer hand-overs between the threads.
+    const uint32_t chunk = static_cast<uint32_t>(std::max<std::size_t>(1, (4u << 20) / rl));
     std::string buf(std::size_t(chunk) * rl, '\0');
 
     std::vector<BuildJob*> mine, theirs;
@@ -197,11 +198,17 @@ void Table::fill(std::vector<BuildJob*>& jobs, const std::function<void(double)>
     }
 }
 
-// Sorts and writes every job, two at a time where there are two cores.
+// Sorts and writes every job, two at a time where there are two cores. Each thread hands the
+// memory of the job it finished to the next one it takes.
 void Table::write_jobs(std::vector<BuildJob*>& jobs, const std::function<void(std::size_t)>& write) {
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t i; (i = next++) < jobs.size();) write(i);
+        NtxBuilder* done = nullptr;
+        for (std::size_t i; (i = next++) < jobs.size();) {
+            if (done) done->lend_room(jobs[i]->builder);
+            write(i);
+            done = &jobs[i]->builder;
+        }
     };
     if (jobs.size() < 2 || !two_cores()) {
         work();
@@ -258,10 +265,7 @@ std::vector<int> Table::build_new(std::vector<NewIndex> list, std::size_t memory
                 jobs.push_back(owned.back().get());
             }
             fill(jobs, progress);
-            write_jobs(jobs, [&](std::size_t i) {
-                NtxFile::create(list[i].path, jobs[i]->builder);
-                owned[i].reset();  // its memory goes back as soon as it is written
-            });
+            write_jobs(jobs, [&](std::size_t i) { NtxFile::create(list[i].path, jobs[i]->builder); });
         }
         for (std::size_t i = 0; i < list.size(); ++i) files[i] = std::make_unique<NtxFile>(list[i].path, exclusive(), read_only());
     } catch (...) {
@@ -397,10 +401,7 @@ void Table::reindex() {
             jobs.push_back(owned.back().get());
         }
         fill(jobs, {});
-        write_jobs(jobs, [&](std::size_t i) {
-            indexes_[i]->file->rebuild(jobs[i]->builder);
-            owned[i].reset();
-        });
+        write_jobs(jobs, [&](std::size_t i) { indexes_[i]->file->rebuild(jobs[i]->builder); });
     }
     go_top();
 }
