@@ -220,6 +220,9 @@ uint32_t DbfFile::append(const char* record, const std::function<void(uint32_t)>
         // Nobody else appends meanwhile: the count read when the batch begins stays right.
         if (pending_.empty() && !exclusive()) refresh_count();
         if (count() >= uint32_t(lock_layout::kMaxRecords)) throw TableError(file_.name(), "the table is full");
+        // Memory stays bounded for users of this class alone; a Table with indexes writes its
+        // batches (keys first) long before this.
+        if (pending_.size() >= kPendingLimit) write_pending();
         pending_.append(record, rl);
         return count();
     }

@@ -155,6 +155,7 @@ class DbfFile {
     std::set<uint32_t> locked_;
     bool table_locked_ = false;
     std::string pending_;  // appended records not yet written, numbered from header_.count + 1
+    static constexpr std::size_t kPendingLimit = 16u << 20;
 };
 
 }  // namespace platform::table

@@ -43,8 +43,9 @@ struct NtxInfo {
 inline constexpr std::size_t kNtxPageSize = 1024;
 inline constexpr std::size_t kDefaultBuildMemory = 128u << 20;
 
-// Bulk creation: collect every (key, record) pair, then write the tree bottom-up in one pass.
-// Keys are sorted in memory up to `memory_budget` bytes; beyond that sorted runs go to
+// Bulk creation: collect every (key, record) pair as a fixed-width item, radix-sort the items in
+// place, then write the tree bottom-up in one pass. Items fill half of `memory_budget` (the sort
+// deals large groups out through spare room of the same size); beyond that sorted runs go to
 // temporary files and are merged, so memory stays bounded whatever the table size.
 class NtxBuilder {
   public:

@@ -11,17 +11,27 @@
 //   them, so it excludes every record lock of others and their appends. Changes to a shared
 //   table need a lock (LockRequired otherwise). A record is read from disk whenever it becomes
 //   current and again when it is locked; nothing of a record is cached beyond that.
-// - Appending: under the append lock the count is re-read from the header, the record and the
-//   end-of-file byte are written, and only then the count. Readers trust the header count
-//   (re-read when they move past what they know), never the file size; a crash between the two
-//   writes leaves an unnumbered record that the next append overwrites.
+// - Appending: with exclusive use or the table lock no other copy can append or change a record,
+//   so appended records are kept in memory and written in batches: the records, then their keys,
+//   then the count, once per batch (on commit, unlock, navigation, or every few megabytes).
+//   Otherwise each append takes the append lock, re-reads the count from the header, writes the
+//   record and the end-of-file byte, inserts its keys, and only then raises the count. Readers
+//   trust the header count (re-read when they move past what they know), never the file size, and
+//   pass over index entries of records past it: a crash between the writes leaves an unnumbered
+//   record (and its keys) that the next append takes over.
 // - Indexes: read under a shared lock of the index file, changed under an exclusive one; every
 //   change raises a counter in the header, and a copy that finds another counter drops its
-//   cached pages. With exclusive use pages are kept and written back on commit and close.
-//   An index is derived data: a damaged one is rebuilt from its table (reindex()).
-// - commit() forces the table and its indexes to disk; pack() and zap() need exclusive use, and
-//   pack compacts in place copying records only towards the start, so an interrupted pack may
-//   repeat records but never loses one.
+//   cached pages. A record's key moves from old to new in one such change, so another copy's
+//   seek finds the record under one key or the other, never under none. With exclusive use pages
+//   are kept and written back on commit and close. An index is derived data: a damaged one is
+//   rebuilt from its table (reindex()).
+// - Power loss: commit() writes what is pending and forces the table and its indexes to disk;
+//   what was committed survives a power loss, changes since may be lost. pack() and zap() need
+//   exclusive use; pack writes the kept records to a new file, forces it to disk and renames it
+//   over the table (the folder forced too), so a pack cut at any point leaves either the whole
+//   old table or the packed one. Not covered: a power loss in the middle of an uncommitted
+//   append may leave the count on disk ahead of the records, and such a table is then refused as
+//   damaged (CorruptFile) until repaired.
 // - Lock offsets (lock_layout in lockfile.h) lie past any real data and below 2^31: record n at
 //   0x40000000 + n, the table lock over all of them, append 0x7FFFFFF0, open 0x7FFFFFF1; on an
 //   index file 0x7FFFFFF0.
