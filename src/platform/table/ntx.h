@@ -65,6 +65,8 @@ class NtxBuilder {
     // Sorts, merges and writes the index into `file` (emptied first; the caller holds the
     // exclusive index lock). `counter` is the change counter the new header starts with.
     void write(LockFile& file, uint64_t counter);
+    // The sort may take a second thread (for a build that has the processor to itself).
+    void use_two_threads() { two_threads_ = true; }
     // After write(): hands the memory it no longer needs to the next build, whose sort then
     // finds its spare room already there (fresh memory costs the system time to clear).
     void lend_room(NtxBuilder& to);
@@ -86,6 +88,7 @@ class NtxBuilder {
     Buffer buffer_;  // items: key bytes then the record number big-endian
     Buffer spare_;   // the sort's spare room
     std::size_t spare_size_ = 0;
+    bool two_threads_ = false;
     std::size_t capacity_ = 0;
     std::size_t used_ = 0;
     std::vector<std::unique_ptr<Run>> runs_;

@@ -9,7 +9,9 @@
 #include <new>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <queue>
+#include <thread>
 #include <utility>
 
 #include "platform/table/errors.h"
@@ -127,7 +129,7 @@ void radix_sort(char* a, std::size_t n, std::size_t w, std::size_t d, char* spar
             }
             std::memcpy(a, spare, n * w);
             for (int b = 0; b < 256; ++b)
-                if (count[b] > 1) radix_sort(a + start[b] * w, count[b], w, d + 1, spare);
+                if (count[b] > 1) radix_sort(a + start[b] * w, count[b], w, d + 1, spare + start[b] * w);
             return;
         }
         char first_buffer[kMaxItem], second_buffer[kMaxItem];
@@ -235,6 +237,37 @@ class UniqueSource : public Source {
     std::string last_;
     bool have_ = false;
 };
+
+// The same on two threads: the first byte that differs deals the items out, then each thread
+// sorts about half of the groups (each group with its own part of the spare room).
+void radix_sort_two(char* a, std::size_t n, std::size_t w, char* spare) {
+    std::size_t d = 0;
+    std::size_t count[256];
+    for (;; ++d) {
+        if (d >= w) return;
+        std::fill(std::begin(count), std::end(count), std::size_t(0));
+        for (std::size_t i = 0; i < n; ++i) ++count[static_cast<unsigned char>(a[i * w + d])];
+        if (count[static_cast<unsigned char>(a[d])] != n) break;
+    }
+    std::size_t start[257], next[256];
+    start[0] = 0;
+    for (int b = 0; b < 256; ++b) start[b + 1] = start[b] + count[b];
+    std::memcpy(next, start, sizeof next);
+    for (std::size_t i = 0; i < n; ++i) {
+        const char* item = a + i * w;
+        copy_item(spare + next[static_cast<unsigned char>(item[d])]++ * w, item, w);
+    }
+    std::memcpy(a, spare, n * w);
+    int split = 0;
+    while (split < 256 && start[split + 1] * 2 < n) ++split;
+    auto groups = [&](int from, int to) {
+        for (int b = from; b < to; ++b)
+            if (count[b] > 1) radix_sort(a + start[b] * w, count[b], w, d + 1, spare + start[b] * w);
+    };
+    std::thread other(groups, split, 256);
+    groups(0, split);
+    other.join();
+}
 
 // Writes a balanced tree of a known number of items, page by page in file order: every page
 // is written after the pages below it, so one pass over the sorted items suffices. One page per
@@ -393,7 +426,10 @@ void NtxBuilder::sort() {
         spare_ = allocate(spare_size_);
         peak_memory_ = std::max(peak_memory_, capacity_ + spare_size_);
     }
-    radix_sort(buffer_.get(), used_ / item_bytes_, item_bytes_, 0, used_ > kInCache ? spare_.get() : nullptr);
+    if (two_threads_ && used_ > 4 * kInCache)
+        radix_sort_two(buffer_.get(), used_ / item_bytes_, item_bytes_, spare_.get());
+    else
+        radix_sort(buffer_.get(), used_ / item_bytes_, item_bytes_, 0, used_ > kInCache ? spare_.get() : nullptr);
 }
 
 void NtxBuilder::lend_room(NtxBuilder& to) {

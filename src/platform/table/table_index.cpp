@@ -201,6 +201,7 @@ void Table::fill(std::vector<BuildJob*>& jobs, const std::function<void(double)>
 // Sorts and writes every job, two at a time where there are two cores. Each thread hands the
 // memory of the job it finished to the next one it takes.
 void Table::write_jobs(std::vector<BuildJob*>& jobs, const std::function<void(std::size_t)>& write) {
+    if (jobs.size() == 1 && two_cores()) jobs[0]->builder.use_two_threads();
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         NtxBuilder* done = nullptr;

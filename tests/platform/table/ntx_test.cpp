@@ -44,7 +44,8 @@ TEST_F(NtxTest, BulkBuildGivesTheSortedKeysInAnyMemoryBudget) {
         std::size_t memory;  // a small budget sorts in runs on disk and merges them
     };
     for (const Case c : {Case{0, kDefaultBuildMemory}, Case{1, kDefaultBuildMemory}, Case{52, kDefaultBuildMemory},
-                         Case{53, kDefaultBuildMemory}, Case{3000, kDefaultBuildMemory}, Case{20000, 1 << 16}}) {
+                         Case{53, kDefaultBuildMemory}, Case{3000, kDefaultBuildMemory}, Case{20000, 1 << 16},
+                         Case{100000, kDefaultBuildMemory}}) {  // large enough for the sort on two threads
         SCOPED_TRACE(c.records);
         TempDir d;
         Table::create(d / "as.dbf", kItems);
