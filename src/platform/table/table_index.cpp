@@ -126,14 +126,16 @@ bool two_cores() { return std::thread::hardware_concurrency() >= 2; }
 
 }  // namespace
 
+// A chunk of records stays in the processor's cache while every index takes its keys from it.
+constexpr std::size_t kChunkBytes = 1u << 20;
+
 // One pass over the records in large chunks; each index gets its key of every record, written
 // by its plan straight from the record bytes where it has one. Indexes whose plans need nothing
 // of this object are split with a second thread, chunk by chunk.
 void Table::fill(std::vector<BuildJob*>& jobs, const std::function<void(double)>& progress) {
     const uint32_t count = dbf_->refresh_count();
     const std::size_t rl = dbf_->layout().record_length();
-    // Large chunks: fewer hand-overs between the threads.
-    const uint32_t chunk = static_cast<uint32_t>(std::max<std::size_t>(1, (4u << 20) / rl));
+    const uint32_t chunk = static_cast<uint32_t>(std::max<std::size_t>(1, kChunkBytes / rl));
     std::string buf(std::size_t(chunk) * rl, '\0');
 
     std::vector<BuildJob*> mine, theirs;
