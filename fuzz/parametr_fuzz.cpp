@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "data/parametr_file.h"
 #include "fuzz_files.h"
-#include "shell/parametr_file.h"
 
 using namespace sklad;
 

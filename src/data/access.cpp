@@ -8,13 +8,13 @@
 #include <system_error>
 #include <vector>
 
-#include "common/console.h"
-#include "common/dialogs.h"
-#include "common/drives.h"
-#include "common/format.h"
 #include "data/engine.h"
 #include "platform/table/errors.h"
 #include "platform/table/structure.h"
+#include "ui/console.h"
+#include "ui/dialogs.h"
+#include "ui/drives.h"
+#include "ui/format.h"
 
 namespace sklad {
 

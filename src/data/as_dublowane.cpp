@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "common/console.h"
-#include "common/rounding.h"
 #include "data/access.h"
 #include "data/catalogue.h"
 #include "data/engine.h"
 #include "platform/table/table.h"
+#include "ui/console.h"
+#include "ui/rounding.h"
 
 namespace sklad {
 

@@ -7,10 +7,10 @@
 
 #include <filesystem>
 
-#include "common/dialogs.h"
-#include "common/memvar.h"
 #include "data/access.h"
 #include "data/engine.h"
+#include "session/memvar.h"
+#include "ui/dialogs.h"
 
 namespace sklad {
 

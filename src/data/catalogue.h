@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "data/layouts.h"
-#include "data/session.h"
+#include "session/data.h"
 
 namespace sklad {
 

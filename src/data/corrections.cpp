@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <functional>
 
-#include "common/console.h"
-#include "common/dialogs.h"
 #include "data/access.h"
 #include "data/engine.h"
 #include "data/rebuild_steps.h"
 #include "platform/table/table.h"
+#include "ui/console.h"
+#include "ui/dialogs.h"
 
 namespace sklad {
 

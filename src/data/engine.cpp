@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "common/console.h"
-#include "common/memvar.h"
+#include "session/memvar.h"
+#include "ui/console.h"
 
 namespace sklad {
 

@@ -1,9 +1,9 @@
 // The firm table: its creation, and holding it exclusively as the token of whole-data work.
-#include "common/dialogs.h"
 #include "data/access.h"
 #include "data/catalogue.h"
 #include "data/engine.h"
 #include "platform/table/table.h"
+#include "ui/dialogs.h"
 
 namespace sklad {
 

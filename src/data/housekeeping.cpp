@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fnmatch.h>
 
-#include "common/console.h"
-#include "common/dialogs.h"
-#include "common/format.h"
 #include "data/engine.h"
 #include "data/rebuild_steps.h"
+#include "ui/console.h"
+#include "ui/dialogs.h"
+#include "ui/format.h"
 
 namespace sklad {
 

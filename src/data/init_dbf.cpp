@@ -1,9 +1,6 @@
 // Opening a period: every catalogue table shared, in its area, with its index files.
 #include <filesystem>
 
-#include "common/dialogs.h"
-#include "common/format.h"
-#include "common/memvar.h"
 #include "data/access.h"
 #include "data/catalogue.h"
 #include "data/engine.h"
@@ -13,6 +10,9 @@
 #include "platform/table/dbf.h"
 #include "platform/table/errors.h"
 #include "platform/table/structure.h"
+#include "session/memvar.h"
+#include "ui/dialogs.h"
+#include "ui/format.h"
 
 namespace sklad {
 

@@ -2,9 +2,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "common/console.h"
-#include "common/dialogs.h"
-#include "common/format.h"
 #include "data/access.h"
 #include "data/catalogue.h"
 #include "data/engine.h"
@@ -12,6 +9,9 @@
 #include "data/rebuild_steps.h"
 #include "data/table_upgrade.h"
 #include "platform/table/structure.h"
+#include "ui/console.h"
+#include "ui/dialogs.h"
+#include "ui/format.h"
 
 namespace sklad {
 

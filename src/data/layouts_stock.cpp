@@ -1,7 +1,7 @@
 // Layouts of the stock cards, the workstation's entry lines and the document lines.
 #include "data/access.h"
 #include "data/layouts.h"
-#include "data/session.h"
+#include "session/data.h"
 
 namespace sklad {
 

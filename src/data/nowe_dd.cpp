@@ -1,11 +1,11 @@
 // The workstation's document-entry table, recreated empty.
 #include <filesystem>
 
-#include "common/drives.h"
-#include "common/format.h"
 #include "data/access.h"
 #include "data/catalogue.h"
 #include "data/engine.h"
+#include "ui/drives.h"
+#include "ui/format.h"
 
 namespace sklad {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "common/console.h"
 #include "data/access.h"
 #include "platform/text/cp852.h"
+#include "ui/console.h"
 
 namespace sklad {
 

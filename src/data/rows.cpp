@@ -1,7 +1,7 @@
 #include "data/rows.h"
 
-#include "common/lists.h"
 #include "data/engine.h"
+#include "ui/lists.h"
 
 namespace sklad {
 

@@ -1,10 +1,10 @@
 // Settlement reconciliation of the month close: contractors' totals rebuilt from the open entries.
-#include "common/console.h"
-#include "common/dialogs.h"
-#include "common/rounding.h"
 #include "data/access.h"
 #include "data/engine.h"
 #include "data/rebuild_steps.h"
+#include "ui/console.h"
+#include "ui/dialogs.h"
+#include "ui/rounding.h"
 
 namespace sklad {
 

@@ -12,11 +12,11 @@
 #include "data/access.h"
 #include "data/catalogue.h"
 #include "data/engine.h"
-#include "data/session.h"
 #include "platform/table/dbf.h"
 #include "platform/table/errors.h"
 #include "platform/table/structure.h"
 #include "platform/table/table.h"
+#include "session/data.h"
 
 namespace sklad {
 

@@ -3,16 +3,16 @@
 #include <set>
 #include <vector>
 
-#include "common/console.h"
-#include "common/dialogs.h"
-#include "common/forms.h"
-#include "common/format.h"
 #include "data/access.h"
 #include "data/engine.h"
+#include "data/workstation.h"
 #include "operators/operators.h"
 #include "operators/record.h"
 #include "platform/text/cp852.h"
-#include "shell/workstation.h"
+#include "ui/console.h"
+#include "ui/dialogs.h"
+#include "ui/format.h"
+#include "ui/forms.h"
 
 namespace sklad {
 

@@ -1,20 +1,20 @@
 // Login, logout and the operator change that wraps the operator list: what a login copies into
 // the session, and the workstation set-up (fiscal printer model, scale, the firm-record slot) that
 // follows every change of operator.
-#include "common/console.h"
-#include "common/dialogs.h"
-#include "common/format.h"
 #include "data/access.h"
 #include "data/engine.h"
+#include "data/operator_log.h"
+#include "data/settings.h"
+#include "data/workstation.h"
+#include "devices/pending.h"
 #include "operators/operators.h"
 #include "operators/record.h"
 #include "platform/console/picture.h"
 #include "platform/text/cp852.h"
-#include "shell/operator_log.h"
-#include "shell/pending.h"
-#include "shell/session.h"
-#include "shell/settings.h"
-#include "shell/workstation.h"
+#include "session/program.h"
+#include "ui/console.h"
+#include "ui/dialogs.h"
+#include "ui/format.h"
 
 namespace sklad {
 

@@ -1,14 +1,14 @@
 // The operator list: a browse list over prawa where operators log in and out and administrators
 // keep names, rights, profiles and passwords.
-#include "common/colours.h"
-#include "common/console.h"
-#include "common/dialogs.h"
 #include "data/access.h"
 #include "data/engine.h"
+#include "data/workstation.h"
 #include "operators/operators.h"
 #include "operators/record.h"
 #include "platform/text/cp852.h"
-#include "shell/workstation.h"
+#include "screens/colours.h"
+#include "ui/console.h"
+#include "ui/dialogs.h"
 
 namespace sklad {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "common/browse_list.h"
 #include "data/layouts.h"
 #include "operators/rights.h"
+#include "screens/browse_list.h"
 
 namespace sklad {
 

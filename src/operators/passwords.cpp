@@ -1,12 +1,12 @@
 // Passwords: the operator's own password, the correction password J_BOSS, and the supervisor's
 // authorisation of exceptions.
-#include "common/console.h"
-#include "common/dialogs.h"
+#include "data/settings.h"
 #include "operators/operators.h"
 #include "operators/record.h"
 #include "platform/console/picture.h"
 #include "platform/text/cp852.h"
-#include "shell/settings.h"
+#include "ui/console.h"
+#include "ui/dialogs.h"
 
 namespace sklad {
 

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "common/dialogs.h"
 #include "data/access.h"
 #include "data/catalogue.h"
 #include "data/engine.h"
@@ -13,6 +12,7 @@
 #include "data/table_upgrade.h"
 #include "operators/operators.h"
 #include "operators/record.h"
+#include "ui/dialogs.h"
 
 namespace sklad {
 

@@ -1,7 +1,7 @@
 #include "operators/record.h"
 
-#include "common/console.h"
 #include "data/access.h"
+#include "ui/console.h"
 
 namespace sklad::operators_detail {
 

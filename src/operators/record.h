@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "common/browse_list.h"
 #include "data/engine.h"
+#include "screens/browse_list.h"
 
 namespace sklad::operators_detail {
 

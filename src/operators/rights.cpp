@@ -1,6 +1,6 @@
 #include "operators/rights.h"
 
-#include "common/format.h"
+#include "ui/format.h"
 
 namespace sklad {
 

@@ -4,12 +4,12 @@
 #include <map>
 #include <vector>
 
-#include "common/console.h"
-#include "common/forms.h"
 #include "data/access.h"
 #include "data/engine.h"
 #include "operators/operators.h"
 #include "operators/record.h"
+#include "ui/console.h"
+#include "ui/forms.h"
 
 namespace sklad {
 

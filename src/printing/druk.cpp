@@ -2,18 +2,18 @@
 
 #include <map>
 
-#include "common/console.h"
-#include "common/dialogs.h"
-#include "common/format.h"
 #include "data/access.h"
-#include "data/session.h"
 #include "printing/drukarka.h"
 #include "printing/pdf.h"
 #include "printing/pliki.h"
 #include "printing/podglad.h"
-#include "printing/session.h"
 #include "printing/tekst.h"
 #include "printing/wydruk.h"
+#include "session/data.h"
+#include "session/printing.h"
+#include "ui/console.h"
+#include "ui/dialogs.h"
+#include "ui/format.h"
 
 namespace sklad {
 

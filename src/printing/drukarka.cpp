@@ -9,16 +9,16 @@
 #include <cstring>
 #include <optional>
 
-#include "common/console.h"
-#include "common/dialogs.h"
 #include "data/access.h"
 #include "platform/printer/cups.h"
 #include "platform/printer/render.h"
 #include "platform/text/cp852.h"
 #include "printing/pliki.h"
-#include "printing/session.h"
 #include "printing/tekst.h"
 #include "printing/vat_ini.h"
+#include "session/printing.h"
+#include "ui/console.h"
+#include "ui/dialogs.h"
 
 namespace sklad {
 

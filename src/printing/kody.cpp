@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "common/console.h"
-#include "printing/session.h"
-#include "shell/settings.h"
+#include "data/settings.h"
+#include "session/printing.h"
+#include "ui/console.h"
 
 namespace sklad {
 

@@ -5,20 +5,20 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/console.h"
-#include "common/dialogs.h"
-#include "common/drives.h"
-#include "common/format.h"
 #include "data/access.h"
-#include "data/session.h"
 #include "platform/printer/pdf.h"
 #include "platform/text/cp852.h"
 #include "platform/text/overstrike.h"
 #include "printing/kody.h"
 #include "printing/pliki.h"
 #include "printing/pytania.h"
-#include "printing/session.h"
 #include "printing/tekst.h"
+#include "session/data.h"
+#include "session/printing.h"
+#include "ui/console.h"
+#include "ui/dialogs.h"
+#include "ui/drives.h"
+#include "ui/format.h"
 
 namespace sklad {
 

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "common/drives.h"
+#include "ui/drives.h"
 
 namespace sklad {
 

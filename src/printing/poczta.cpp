@@ -3,20 +3,20 @@
 #include <filesystem>
 #include <vector>
 
-#include "common/console.h"
-#include "common/dialogs.h"
-#include "common/format.h"
 #include "data/access.h"
 #include "data/engine.h"
-#include "data/session.h"
 #include "platform/printer/command.h"
 #include "platform/text/cp852.h"
 #include "printing/pdf.h"
 #include "printing/pliki.h"
 #include "printing/pytania.h"
-#include "printing/session.h"
 #include "printing/tekst.h"
 #include "printing/vat_ini.h"
+#include "session/data.h"
+#include "session/printing.h"
+#include "ui/console.h"
+#include "ui/dialogs.h"
+#include "ui/format.h"
 
 namespace sklad {
 

@@ -5,20 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "common/console.h"
-#include "common/dialogs.h"
-#include "common/format.h"
-#include "common/forms.h"
-#include "common/kalk.h"
 #include "data/access.h"
 #include "data/engine.h"
-#include "data/session.h"
 #include "printing/drukarka.h"
 #include "printing/kody.h"
 #include "printing/pliki.h"
 #include "printing/poczta.h"
 #include "printing/pytania.h"
 #include "printing/tekst.h"
+#include "session/data.h"
+#include "ui/console.h"
+#include "ui/dialogs.h"
+#include "ui/format.h"
+#include "ui/forms.h"
+#include "ui/kalk.h"
 
 namespace sklad {
 

@@ -1,11 +1,11 @@
 #include "printing/pytania.h"
 
-#include "common/console.h"
-#include "common/dialogs.h"
-#include "common/drives.h"
-#include "common/forms.h"
 #include "printing/pliki.h"
 #include "printing/tekst.h"
+#include "ui/console.h"
+#include "ui/dialogs.h"
+#include "ui/drives.h"
+#include "ui/forms.h"
 
 namespace sklad {
 

@@ -3,12 +3,12 @@
 #include <cctype>
 #include <vector>
 
-#include "common/console.h"
 #include "printing/druk.h"
 #include "printing/drukarka.h"
 #include "printing/pliki.h"
 #include "printing/tekst.h"
 #include "printing/wydruk.h"
+#include "ui/console.h"
 
 namespace sklad {
 

@@ -7,9 +7,9 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "common/console.h"
 #include "data/engine.h"
 #include "printing/tekst.h"
+#include "ui/console.h"
 
 namespace sklad {
 

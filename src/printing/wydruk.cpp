@@ -6,12 +6,12 @@
 #include <system_error>
 #include <vector>
 
-#include "common/console.h"
-#include "common/format.h"
 #include "data/engine.h"
-#include "data/session.h"
 #include "printing/kody.h"
 #include "printing/pliki.h"
+#include "session/data.h"
+#include "ui/console.h"
+#include "ui/format.h"
 
 namespace sklad {
 

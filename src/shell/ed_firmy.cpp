@@ -2,12 +2,12 @@
 #include <map>
 #include <vector>
 
-#include "common/console.h"
-#include "common/forms.h"
 #include "data/access.h"
 #include "data/engine.h"
 #include "platform/text/cp852.h"
 #include "shell/editors.h"
+#include "ui/console.h"
+#include "ui/forms.h"
 
 namespace sklad {
 

@@ -2,11 +2,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/console.h"
+#include "data/value_files.h"
+#include "data/vat.h"
 #include "shell/editors.h"
 #include "shell/settings_form.h"
-#include "shell/value_files.h"
-#include "shell/vat.h"
+#include "ui/console.h"
 
 namespace sklad {
 

@@ -1,18 +1,18 @@
 #include <algorithm>
 
-#include "common/console.h"
-#include "common/help.h"
-#include "common/dialogs.h"
-#include "common/forms.h"
-#include "common/format.h"
 #include "data/catalogue.h"
 #include "data/engine.h"
+#include "data/vat.h"
+#include "operators/operators.h"
 #include "operators/rights.h"
 #include "platform/text/cp852.h"
-#include "operators/operators.h"
+#include "screens/help.h"
+#include "session/program.h"
 #include "shell/menu.h"
-#include "shell/session.h"
-#include "shell/vat.h"
+#include "ui/console.h"
+#include "ui/dialogs.h"
+#include "ui/format.h"
+#include "ui/forms.h"
 
 namespace sklad {
 

@@ -1,22 +1,22 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/console.h"
-#include "common/dialogs.h"
-#include "common/format.h"
 #include "data/access.h"
 #include "data/catalogue.h"
 #include "data/engine.h"
+#include "data/settings.h"
+#include "data/workstation.h"
+#include "operators/operators.h"
 #include "operators/rights.h"
 #include "platform/text/cp852.h"
+#include "session/program.h"
 #include "shell/editors.h"
-#include "operators/operators.h"
 #include "shell/menu.h"
 #include "shell/pending.h"
-#include "shell/session.h"
-#include "shell/settings.h"
 #include "shell/shutdown.h"
-#include "shell/workstation.h"
+#include "ui/console.h"
+#include "ui/dialogs.h"
+#include "ui/format.h"
 
 namespace sklad {
 

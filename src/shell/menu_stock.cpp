@@ -1,17 +1,17 @@
 #include <filesystem>
 
-#include "common/console.h"
-#include "common/dialogs.h"
-#include "common/forms.h"
 #include "data/access.h"
-#include "data/session.h"
+#include "data/settings.h"
+#include "operators/operators.h"
 #include "operators/rights.h"
 #include "platform/text/cp852.h"
-#include "operators/operators.h"
+#include "session/data.h"
+#include "session/program.h"
 #include "shell/menu.h"
 #include "shell/pending.h"
-#include "shell/session.h"
-#include "shell/settings.h"
+#include "ui/console.h"
+#include "ui/dialogs.h"
+#include "ui/forms.h"
 
 namespace sklad {
 

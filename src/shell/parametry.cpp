@@ -1,15 +1,15 @@
 // The user parameter editor and the document-kind check its fields use.
 #include <utility>
 
-#include "common/console.h"
 #include "data/access.h"
 #include "data/engine.h"
+#include "data/vat.h"
 #include "operators/rights.h"
 #include "platform/text/cp852.h"
+#include "session/program.h"
 #include "shell/editors.h"
-#include "shell/session.h"
 #include "shell/settings_form.h"
-#include "shell/vat.h"
+#include "ui/console.h"
 
 namespace sklad {
 

@@ -30,8 +30,6 @@ bool DBU_DOW(int mode);
 void OTB_DOWODY();
 void DBU_RD(bool tax_mode = false);
 void ODS_BROWSE(int top, int left, int bottom, int right);
-void DF_300();
-void EFT_MENU();
 void WAL_BROWSER();
 void SZUKANIE_KWOTY();
 void SZUKANIE_RD_NRD();

@@ -8,16 +8,16 @@
 #include <fstream>
 #include <vector>
 
-#include "common/console.h"
-#include "common/dialogs.h"
 #include "data/access.h"
 #include "data/catalogue.h"
 #include "data/engine.h"
+#include "data/settings.h"
 #include "data/table_upgrade.h"
+#include "data/workstation.h"
 #include "platform/table/errors.h"
 #include "platform/table/structure.h"
-#include "shell/settings.h"
-#include "shell/workstation.h"
+#include "ui/console.h"
+#include "ui/dialogs.h"
 
 namespace sklad {
 

@@ -1,13 +1,13 @@
 #include "shell/settings_form.h"
 
-#include "common/console.h"
-#include "common/dialogs.h"
-#include "common/forms.h"
 #include "data/access.h"
+#include "data/vat.h"
 #include "operators/rights.h"
 #include "platform/text/cp852.h"
 #include "shell/editors.h"
-#include "shell/vat.h"
+#include "ui/console.h"
+#include "ui/dialogs.h"
+#include "ui/forms.h"
 
 namespace sklad {
 

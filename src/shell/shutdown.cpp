@@ -1,15 +1,15 @@
 // The orderly end of a run and the end asked for by a signal.
 #include "shell/shutdown.h"
 
-#include "common/console.h"
-#include "common/dialogs.h"
-#include "common/format.h"
 #include "data/access.h"
 #include "data/engine.h"
-#include "data/session.h"
+#include "data/operator_log.h"
+#include "data/workstation.h"
 #include "operators/rights.h"
-#include "shell/operator_log.h"
-#include "shell/workstation.h"
+#include "session/data.h"
+#include "ui/console.h"
+#include "ui/dialogs.h"
+#include "ui/format.h"
 
 namespace sklad {
 

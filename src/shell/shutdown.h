@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "common/memvar.h"
+#include "session/memvar.h"
 
 namespace sklad {
 

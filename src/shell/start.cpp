@@ -5,15 +5,15 @@
 #include <iostream>
 #include <memory>
 
-#include "common/console.h"
-#include "common/help.h"
-#include "common/kalk.h"
-#include "data/rows.h"
 #include "data/engine.h"
+#include "data/rows.h"
 #include "platform/console/clock.h"
 #include "platform/console/terminal.h"
 #include "platform/text/cp852.h"
+#include "screens/help.h"
 #include "shell/shutdown.h"
+#include "ui/console.h"
+#include "ui/kalk.h"
 
 namespace sklad {
 

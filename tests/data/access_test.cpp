@@ -7,13 +7,13 @@
 #include <fstream>
 #include <set>
 
-#include "../common/app_screen.h"
-#include "holder.h"
-#include "common/console.h"
 #include "data/access.h"
 #include "data/engine.h"
+#include "holder.h"
 #include "platform/table/table.h"
 #include "platform/table/workarea_fixture.h"
+#include "ui/app_screen.h"
+#include "ui/console.h"
 
 using namespace sklad;
 namespace fs = std::filesystem;

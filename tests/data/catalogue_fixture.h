@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "../common/app_screen.h"
-#include "holder.h"
 #include "data/access.h"
 #include "data/catalogue.h"
 #include "data/engine.h"
 #include "data/table_upgrade.h"
+#include "holder.h"
 #include "platform/table/structure.h"
 #include "platform/table/table.h"
 #include "platform/table/workarea_fixture.h"
+#include "ui/app_screen.h"
 
 namespace sklad::catalogue_fixture {
 

@@ -1,8 +1,8 @@
 // Marker files and existing fields switch optional layout groups and the stock-card orders; an
 // older layout is upgraded with every record kept.
 #include "catalogue_fixture.h"
-#include "common/memvar.h"
-#include "data/session.h"
+#include "session/data.h"
+#include "session/memvar.h"
 
 using namespace sklad;
 using namespace sklad::catalogue_fixture;

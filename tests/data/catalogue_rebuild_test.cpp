@@ -4,7 +4,7 @@
 #include <time.h>
 
 #include "catalogue_fixture.h"
-#include "data/session.h"
+#include "session/data.h"
 
 using namespace sklad;
 using namespace sklad::catalogue_fixture;

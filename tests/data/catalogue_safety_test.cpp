@@ -1,7 +1,7 @@
 // Whole-data work and other copies: a killed upgrade loses nothing, the token guards rebuilds
 // and upgrades, a table held elsewhere stops the opening.
 #include "catalogue_fixture.h"
-#include "data/session.h"
+#include "session/data.h"
 
 using namespace sklad;
 using namespace sklad::catalogue_fixture;

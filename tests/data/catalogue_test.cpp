@@ -2,7 +2,7 @@
 #include <sys/stat.h>
 
 #include "catalogue_fixture.h"
-#include "data/session.h"
+#include "session/data.h"
 
 using namespace sklad;
 using namespace sklad::catalogue_fixture;

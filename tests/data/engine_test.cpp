@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "common/console.h"
-#include "common/memvar.h"
 #include "data/engine_fixture.h"
+#include "session/memvar.h"
+#include "ui/console.h"
 
 namespace sklad {
 namespace {

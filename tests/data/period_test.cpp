@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "../common/app_screen.h"
-#include "common/period.h"
 #include "data/catalogue.h"
 #include "data/engine.h"
-#include "data/session.h"
+#include "data/period.h"
 #include "platform/table/workarea_fixture.h"
+#include "session/data.h"
+#include "ui/app_screen.h"
 
 using namespace sklad;
 

@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
-#include "../common/app_screen.h"
 #include "data/access.h"
 #include "data/engine.h"
 #include "data/record_copy.h"
 #include "platform/table/workarea_fixture.h"
+#include "ui/app_screen.h"
 
 using namespace sklad;
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "common/lists.h"
 #include "engine_fixture.h"
+#include "ui/lists.h"
 
 using namespace sklad;
 using sklad::engine_fixture::EngineTest;

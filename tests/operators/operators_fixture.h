@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "common/console.h"
 #include "data/access.h"
 #include "data/engine.h"
 #include "data/layouts.h"
-#include "data/session.h"
+#include "data/settings.h"
+#include "data/workstation.h"
 #include "operators/operators.h"
 #include "platform/console/clock.h"
 #include "platform/console/console.h"
@@ -22,9 +22,9 @@
 #include "platform/table/table.h"
 #include "platform/table/workarea_fixture.h"
 #include "platform/text/cp852.h"
-#include "shell/session.h"
-#include "shell/settings.h"
-#include "shell/workstation.h"
+#include "session/data.h"
+#include "session/program.h"
+#include "ui/console.h"
 
 namespace sklad::testing {
 

@@ -1,9 +1,9 @@
 #include "printing/druk.h"
 
-#include "common/console.h"
-#include "common/format.h"
 #include "printing/drukarka.h"
 #include "printing_fixture.h"
+#include "ui/console.h"
+#include "ui/format.h"
 
 namespace sklad::testing {
 namespace {

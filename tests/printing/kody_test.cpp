@@ -1,8 +1,8 @@
 #include "printing/kody.h"
 
-#include "common/console.h"
 #include "printing/wydruk.h"
 #include "printing_fixture.h"
+#include "ui/console.h"
 
 namespace sklad::testing {
 namespace {

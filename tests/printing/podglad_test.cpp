@@ -1,8 +1,8 @@
 #include "printing/podglad.h"
 
-#include "common/console.h"
 #include "printing/pliki.h"
 #include "printing_fixture.h"
+#include "ui/console.h"
 
 namespace sklad::testing {
 namespace {

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "common/app_screen.h"
 #include "data/engine.h"
-#include "data/session.h"
+#include "data/settings.h"
 #include "platform/table/workarea_fixture.h"
-#include "printing/session.h"
-#include "shell/settings.h"
+#include "session/data.h"
+#include "session/printing.h"
+#include "ui/app_screen.h"
 
 namespace sklad::testing {
 

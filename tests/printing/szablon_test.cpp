@@ -1,9 +1,9 @@
 #include "printing/szablon.h"
 
-#include "common/console.h"
 #include "printing/druk.h"
 #include "printing/wydruk.h"
 #include "printing_fixture.h"
+#include "ui/console.h"
 
 namespace sklad::testing {
 namespace {

@@ -1,8 +1,8 @@
 #include "printing/wydruk.h"
 
-#include "common/console.h"
-#include "common/format.h"
 #include "printing_fixture.h"
+#include "ui/console.h"
+#include "ui/format.h"
 
 namespace sklad::testing {
 namespace {

@@ -4,10 +4,10 @@
 
 #include "data/access.h"
 #include "data/engine.h"
-#include "platform/table/table.h"
+#include "data/settings_fixture.h"
 #include "operators/rights.h"
-#include "settings_fixture.h"
-#include "shell/session.h"
+#include "platform/table/table.h"
+#include "session/program.h"
 #include "shell/editors.h"
 
 using namespace sklad;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "../common/app_screen.h"
+#include "data/settings.h"
 #include "operators/rights.h"
+#include "session/program.h"
 #include "shell/menu.h"
-#include "shell/session.h"
-#include "shell/settings.h"
+#include "ui/app_screen.h"
 
 using namespace sklad;
 

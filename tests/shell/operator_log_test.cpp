@@ -6,7 +6,7 @@
 #include <chrono>
 #include <regex>
 
-#include "shell/operator_log.h"
+#include "data/operator_log.h"
 #include "station_fixture.h"
 
 using namespace sklad;

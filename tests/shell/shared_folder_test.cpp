@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "shell/shared_folder.h"
+#include "data/shared_folder.h"
 #include "station_fixture.h"
 
 using namespace sklad;

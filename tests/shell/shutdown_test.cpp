@@ -1,6 +1,6 @@
 // The orderly end of a run and the automatic transfer it runs once. The end by signal is in
 // workstation_process_test.cpp (it ends the process).
-#include "shell/operator_log.h"
+#include "data/operator_log.h"
 #include "shell/shutdown.h"
 #include "station_fixture.h"
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "common/console.h"
 #include "platform/console/clock.h"
 #include "platform/console/console.h"
 #include "platform/console/headless.h"
 #include "platform/text/cp852.h"
+#include "ui/console.h"
 
 namespace sklad::testing {
 

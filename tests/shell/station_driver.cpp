@@ -23,10 +23,10 @@
 #include <string>
 
 #include "data/catalogue.h"
-#include "data/session.h"
+#include "data/workstation.h"
 #include "platform/text/cp852.h"
+#include "session/data.h"
 #include "shell/shutdown.h"
-#include "shell/workstation.h"
 #include "station_console.h"
 
 namespace {

@@ -12,13 +12,13 @@
 #include "data/access.h"
 #include "data/engine.h"
 #include "data/layouts.h"
-#include "data/session.h"
+#include "data/settings.h"
+#include "data/workstation.h"
 #include "operators/rights.h"
 #include "platform/table/table.h"
 #include "platform/table/workarea_fixture.h"
-#include "shell/settings.h"
+#include "session/data.h"
 #include "shell/shutdown.h"
-#include "shell/workstation.h"
 #include "station_console.h"
 
 namespace sklad::testing {

@@ -3,8 +3,8 @@
 #include <regex>
 
 #include "data/catalogue.h"
+#include "data/workstation.h"
 #include "platform/table/structure.h"
-#include "shell/workstation.h"
 #include "station_fixture.h"
 
 using namespace sklad;

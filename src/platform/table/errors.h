@@ -2,31 +2,16 @@
 // Typed failures of the table engine. Each names the file it concerns, so a message can
 // tell the administrator which table or index to look at.
 
-#include <stdexcept>
 #include <string>
+
+#include "platform/file/errors.h"
 
 namespace platform::table {
 
-class TableError : public std::runtime_error {
-  public:
-    TableError(std::string file, std::string reason)
-        : std::runtime_error(file.empty() ? reason : file + ": " + reason),
-          file_(std::move(file)),
-          reason_(std::move(reason)) {}
-    const std::string& file() const { return file_; }
-    const std::string& reason() const { return reason_; }
-
-  private:
-    std::string file_;
-    std::string reason_;
-};
-
-// A damaged or foreign file: bad header, lengths that do not add up, a truncated body, an
-// index page that points outside the file or back into the tree.
-class CorruptFile : public TableError {
-  public:
-    using TableError::TableError;
-};
+// The failures of the file layer underneath are the engine's own.
+using TableError = file::FileError;
+using CorruptFile = file::CorruptFile;
+using IoError = file::IoError;
 
 // Shared versus exclusive opening refused because another copy holds the file the other way
 // (what the program reports as a network error).
@@ -51,17 +36,6 @@ class LockRequired : public TableError {
 class FieldError : public TableError {
   public:
     using TableError::TableError;
-};
-
-// A system call failed (disk full, permission, missing file).
-class IoError : public TableError {
-  public:
-    IoError(std::string file, std::string reason, int err)
-        : TableError(std::move(file), std::move(reason)), errno_(err) {}
-    int error_number() const { return errno_; }
-
-  private:
-    int errno_;
 };
 
 }  // namespace platform::table
