@@ -13,7 +13,7 @@
 #include "data/access.h"
 #include "data/engine.h"
 #include "data/pending.h"
-#include "data/settings.h"
+#include "data/settings_file.h"
 #include "data/value_files.h"
 #include "session/data.h"
 #include "session/operator.h"

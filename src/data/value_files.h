@@ -8,13 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "session/memvar.h"
+#include "session/settings.h"
 
 namespace sklad {
 
-SESSION_VAR(std::string, M_RD_POMIN, "");  // ",FZ,PA," or "" when nothing is left out
-SESSION_VAR(std::string, M_BANKBOLD, "");  // bank text printed in bold on invoices
-SESSION_VAR(Date, M_DATA_RR, Date::from_ymd(2001, 1, 1));
 
 void CZYTAJ_POMINAC();
 void CZYTAJ_BANKBOLD();

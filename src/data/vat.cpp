@@ -1,7 +1,7 @@
 #include "data/vat.h"
 
 #include "data/access.h"
-#include "data/settings.h"
+#include "data/settings_file.h"
 #include "platform/value/decimal.h"
 #include "ui/console.h"
 

@@ -5,7 +5,7 @@
 #include "data/catalogue.h"
 #include "data/engine.h"
 #include "data/operator_log.h"
-#include "data/settings.h"
+#include "data/settings_file.h"
 #include "data/table_upgrade.h"
 #include "platform/table/errors.h"
 #include "ui/console.h"

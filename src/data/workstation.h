@@ -10,15 +10,10 @@
 #include <string_view>
 
 #include "data/layouts.h"
-#include "session/memvar.h"
+#include "session/data.h"
 
 namespace sklad {
 
-// True from a lone start (this copy reset the slots) until the first login.
-SESSION_VAR(bool, PIERWSZE_WEJSCIE, false);
-// This copy holds its slot: set by IN_NET, cleared by OUT_NET. A copy that never registered
-// (a failed start, the repair start before registration) must not free slot STACJA.
-SESSION_VAR(bool, STACJA_ZAJETA, false);
 
 // The supervisor's mark in a slot (code page 852 shade).
 inline constexpr char ST_SZEF = '\xB1';

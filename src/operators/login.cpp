@@ -4,7 +4,7 @@
 #include "data/access.h"
 #include "data/engine.h"
 #include "data/operator_log.h"
-#include "data/settings.h"
+#include "data/settings_file.h"
 #include "data/workstation.h"
 #include "devices/pending.h"
 #include "operators/operators.h"

@@ -1,6 +1,6 @@
 // Passwords: the operator's own password, the correction password J_BOSS, and the supervisor's
 // authorisation of exceptions.
-#include "data/settings.h"
+#include "data/settings_file.h"
 #include "operators/operators.h"
 #include "operators/record.h"
 #include "platform/console/picture.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "data/settings.h"
+#include "data/settings_file.h"
 #include "session/printing.h"
 #include "ui/console.h"
 

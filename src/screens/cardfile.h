@@ -22,16 +22,10 @@
 #include "platform/text/cp852.h"
 #include "screens/record_form.h"
 #include "screens/znaki.h"
-#include "session/memvar.h"
+#include "session/screens.h"
 
 namespace sklad {
 
-// The state of the card-file screen that is open (an inner screen keeps its own and gives the
-// outer one back when it closes).
-SESSION_VAR(int, KEYSTROKE, 0);     // the key last pressed
-SESSION_VAR(bool, DBUFIRST, false); // the first record is still to be drawn
-SESSION_VAR(bool, ZERO, false);     // the form is to be drawn again
-SESSION_VAR(bool, FILTRUJ, false);  // a filter the operator chose is on the list
 
 // One key of a screen beyond the moves, type-ahead, Tab, F1 and Esc.
 struct CardKey {

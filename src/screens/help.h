@@ -6,13 +6,10 @@
 
 #include <functional>
 
-#include "session/memvar.h"
+#include "session/screens.h"
 
 namespace sklad {
 
-// The help context: 0 nothing, 999 "pomoc.txt", 2000 "ps2000\pomoc.txt", other numbers a
-// registered picker (start-up declares it here; a menu sets 999 while it waits).
-SESSION_VAR(int, POMOC, 0);
 
 // A picker opened by F1. On a choice it fills the form's session variables and may feed Enter
 // keys so that the read moves past the filled fields.

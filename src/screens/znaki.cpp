@@ -13,14 +13,8 @@ namespace sklad {
 
 namespace {
 
-// The Polish letters in code page 852, and the same letters in the older code page, in one order.
-constexpr std::string_view kPolish852 = "ĄĆĘŁŃÓŚŹŻąćęłńóśźż"_852;
-constexpr std::string_view kPolishOld =
-    "\x8F\x95\x90\x9C\xA5\xA3\x98\xA0\xA1"
-    "\x86\x8D\x91\x92\xA4\xA2\x9E\xA6\xA7";
-static_assert(kPolish852.size() == 18 && kPolishOld.size() == 18);
-
-constexpr char kShade = static_cast<char>(177);
+using platform::text::kPolish852;
+using platform::text::kPolishOld;
 
 // The character a typed byte stands for in code page 852.
 char as_852(char c) {
@@ -73,18 +67,6 @@ bool seek_prefix(const std::string& key) {
 }
 
 }  // namespace
-
-std::string ZNAKI_START() {
-    std::string z = "[]#^*+-_/\\.\"@";
-    z += kShade;
-    for (char c = 'A'; c <= 'Z'; ++c) z += c;
-    for (char c = 'a'; c <= 'z'; ++c) z += c;
-    for (char c = '0'; c <= '9'; ++c) z += c;
-    z += ' ';
-    z += kPolish852;
-    z += kPolishOld;
-    return z;
-}
 
 bool ZNAK_SZUKANIA(int key) {
     return key > 0 && key < 256 && ZNAKI.find(static_cast<char>(key)) != std::string::npos;

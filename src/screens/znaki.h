@@ -12,16 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "session/memvar.h"
+#include "session/screens.h"
 
 namespace sklad {
 
-// The search characters at start-up: punctuation, the shade, Latin letters, digits, the blank and
-// the Polish letters of both code pages.
-std::string ZNAKI_START();
-
-// The characters that start or extend a type-ahead search (start-up declares it here).
-SESSION_VAR(std::string, ZNAKI, ZNAKI_START());
 
 // Whether a key is one of ZNAKI.
 bool ZNAK_SZUKANIA(int key);

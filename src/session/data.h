@@ -36,4 +36,11 @@ SESSION_VAR(std::string, JEST_CENA_N, "N");   // "T": dow has CENA_N
 SESSION_VAR(std::string, JEST_OPERATOR, "N"); // "T": dowod has OPERATOR
 SESSION_VAR(bool, JEST_POZIOM, false);        // slow has POZIOM
 
+// ---- the workstation slot
+// True from a lone start (this copy reset the slots) until the first login.
+SESSION_VAR(bool, PIERWSZE_WEJSCIE, false);
+// This copy holds its slot: set by IN_NET, cleared by OUT_NET. A copy that never registered
+// (a failed start, the repair start before registration) must not free slot STACJA.
+SESSION_VAR(bool, STACJA_ZAJETA, false);
+
 }  // namespace sklad

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <variant>
+#include <vector>
 
 namespace sklad {
 
@@ -21,9 +22,15 @@ std::map<std::string, Slot>& registry() {
     return vars;
 }
 
+std::vector<ResetRoutine>& resets() {
+    static std::vector<ResetRoutine> routines;
+    return routines;
+}
+
 template <class T>
-bool add(std::string_view name, T* var) {
+bool add(std::string_view name, T* var, ResetRoutine reset) {
     registry()[key(name)] = var;
+    resets().push_back(reset);
     return true;
 }
 
@@ -61,12 +68,24 @@ struct Writer {
 
 }  // namespace
 
-bool register_memvar(std::string_view name, std::string* var) { return add(name, var); }
-bool register_memvar(std::string_view name, Decimal* var) { return add(name, var); }
-bool register_memvar(std::string_view name, Date* var) { return add(name, var); }
-bool register_memvar(std::string_view name, bool* var) { return add(name, var); }
-bool register_memvar(std::string_view name, int* var) { return add(name, var); }
-bool register_memvar(std::string_view name, long long* var) { return add(name, var); }
+bool register_memvar(std::string_view name, std::string* var, ResetRoutine reset) {
+    return add(name, var, reset);
+}
+bool register_memvar(std::string_view name, Decimal* var, ResetRoutine reset) {
+    return add(name, var, reset);
+}
+bool register_memvar(std::string_view name, Date* var, ResetRoutine reset) {
+    return add(name, var, reset);
+}
+bool register_memvar(std::string_view name, bool* var, ResetRoutine reset) {
+    return add(name, var, reset);
+}
+bool register_memvar(std::string_view name, int* var, ResetRoutine reset) {
+    return add(name, var, reset);
+}
+bool register_memvar(std::string_view name, long long* var, ResetRoutine reset) {
+    return add(name, var, reset);
+}
 
 std::optional<Value> MEMVAR_GET(std::string_view name) {
     auto it = registry().find(key(name));
@@ -99,5 +118,15 @@ void MEMVAR_RELEASE(std::string_view name) {
 }
 
 bool MEMVAR_EXISTS(std::string_view name) { return registry().count(key(name)) > 0; }
+
+bool register_session_state(ResetRoutine reset) {
+    resets().push_back(reset);
+    return true;
+}
+
+void RESET_SESSION() {
+    std::erase_if(registry(), [](const auto& entry) { return std::holds_alternative<Value>(entry.second); });
+    for (ResetRoutine reset : resets()) reset();
+}
 
 }  // namespace sklad

@@ -16,13 +16,17 @@ using platform::Date;
 using platform::Decimal;
 using platform::Value;
 
-// Registers a typed global under `name`; returns true so it can initialise a static.
-bool register_memvar(std::string_view name, std::string* var);
-bool register_memvar(std::string_view name, Decimal* var);
-bool register_memvar(std::string_view name, Date* var);
-bool register_memvar(std::string_view name, bool* var);
-bool register_memvar(std::string_view name, int* var);
-bool register_memvar(std::string_view name, long long* var);
+// Registers a typed global under `name` with the routine that gives it its starting value again;
+// returns true so it can initialise a static.
+using ResetRoutine = void (*)();
+bool register_memvar(std::string_view name, std::string* var, ResetRoutine reset);
+bool register_memvar(std::string_view name, Decimal* var, ResetRoutine reset);
+bool register_memvar(std::string_view name, Date* var, ResetRoutine reset);
+bool register_memvar(std::string_view name, bool* var, ResetRoutine reset);
+bool register_memvar(std::string_view name, int* var, ResetRoutine reset);
+bool register_memvar(std::string_view name, long long* var, ResetRoutine reset);
+// Session state that has no name of its own (a saved screen) gives its reset the same way.
+bool register_session_state(ResetRoutine reset);
 
 // Value of a variable (typed global or one created at run time); nullopt when there is none.
 std::optional<Value> MEMVAR_GET(std::string_view name);
@@ -35,9 +39,13 @@ void MEMVAR_NEW(std::string_view name, const Value& v);
 void MEMVAR_RELEASE(std::string_view name);
 bool MEMVAR_EXISTS(std::string_view name);
 
+// Puts every session variable back to its starting value and drops the variables created at
+// run time: the session as a fresh start has it.
+void RESET_SESSION();
+
 }  // namespace sklad
 
-// Declares a session variable with its starting value, in a header, once.
+// Declares a session variable with its starting value, in a header of session/, once.
 #define SESSION_VAR(type, name, init)                                                        \
     inline type name = init;                                                                 \
-    inline const bool name##_registered_ = ::sklad::register_memvar(#name, &name)
+    inline const bool name##_registered_ = ::sklad::register_memvar(#name, &name, [] { name = init; })

@@ -46,6 +46,8 @@ SESSION_VAR(std::string, WWW, "");      // the argument ("CD" for one beginning 
 SESSION_VAR(std::string, WEJSCIE, "");  // the argument as given
 SESSION_VAR(bool, M_WIN32, true);       // the host's printing is available
 SESSION_VAR(int, KOD_WYJSCIA, 0);       // the program's exit code
+// The automatic transfer of the end of work has run (it runs once, however many ways out pass).
+SESSION_VAR(bool, AUTO_GG_ZROBIONE, false);
 
 // ---- menu positions
 SESSION_VAR(int, K_GLOWNE, 1);
@@ -57,7 +59,8 @@ SESSION_VAR(int, K_SPECJALNE, 1);
 SESSION_VAR(int, LK_OPCJA, 1);  // the submenu position before the current choice
 SESSION_VAR(int, POM, 0);       // 1 while a Left/Right jump between submenus is under way
 SESSION_VAR(int, KLUCZ, 0);
-inline platform::console::ScreenImage XYZ;         // the main screen as drawn, put back after every submenu
+inline platform::console::ScreenImage XYZ;  // the main screen as drawn, put back after every submenu
+inline const bool XYZ_registered_ = register_session_state([] { XYZ = {}; });
 
 // ---- the current document
 SESSION_VAR(std::string, M_RD, "SD ");

@@ -4,7 +4,7 @@
 #include "data/access.h"
 #include "data/catalogue.h"
 #include "data/engine.h"
-#include "data/settings.h"
+#include "data/settings_file.h"
 #include "data/workstation.h"
 #include "operators/operators.h"
 #include "operators/rights.h"

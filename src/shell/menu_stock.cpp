@@ -1,7 +1,7 @@
 #include <filesystem>
 
 #include "data/access.h"
-#include "data/settings.h"
+#include "data/settings_file.h"
 #include "operators/operators.h"
 #include "operators/rights.h"
 #include "platform/text/cp852.h"

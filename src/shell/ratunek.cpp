@@ -11,7 +11,7 @@
 #include "data/access.h"
 #include "data/catalogue.h"
 #include "data/engine.h"
-#include "data/settings.h"
+#include "data/settings_file.h"
 #include "data/table_upgrade.h"
 #include "data/workstation.h"
 #include "platform/table/errors.h"

@@ -1,7 +1,7 @@
 #pragma once
 // One page of a settings editor, drawn and read from the list of settings (settings_list.h).
 
-#include "data/settings.h"
+#include "data/settings_file.h"
 
 namespace sklad {
 

@@ -6,12 +6,10 @@
 
 #include <string_view>
 
-#include "session/memvar.h"
+#include "session/program.h"
 
 namespace sklad {
 
-// The automatic transfer of the end of work has run (it runs once, however many ways out pass).
-SESSION_VAR(bool, AUTO_GG_ZROBIONE, false);
 
 // Creates and posts the automatic "GG" transfer of one warehouse; true when a document was made.
 // Waits for the posting of documents; until then it makes none.

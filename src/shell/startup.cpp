@@ -6,7 +6,7 @@
 #include "data/catalogue.h"
 #include "data/engine.h"
 #include "data/operator_log.h"
-#include "data/settings.h"
+#include "data/settings_file.h"
 #include "data/shared_folder.h"
 #include "data/workstation.h"
 #include "operators/operators.h"

@@ -6,11 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "session/memvar.h"
+#include "session/screens.h"
 
 namespace sklad {
-
-SESSION_VAR(bool, KONCOWKA, false);  // the operator confirmed the end of work
 
 // Yes/no question; default "T", "N" or " " (a blank default accepts only T or N).
 // With bypass "T" the answer is yes without asking.

@@ -4,12 +4,10 @@
 
 #include <string>
 
-#include "session/memvar.h"
+#include "session/screens.h"
 
 namespace sklad {
 
-SESSION_VAR(std::string, M_KALK, "");  // the calculator's memory, "" when empty
-SESSION_VAR(int, LX_KALK, 60);         // left column of the calculator, kept between calls
 
 void KALK();
 

@@ -68,10 +68,8 @@ class CatalogueTest : public sklad::testing::AppScreenTest {
   protected:
     void SetUp() override {
         RESET_WORKAREAS();
+        RESET_SESSION();
         STACJA = 3;
-        M_DBF = "";
-        HH = "";
-        KOREKTA__AS = false;
         UPGRADE_STEP_HOOK({});
         TWORZ_FIRMA();
         take_firm();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "data/settings.h"
+#include "data/settings_file.h"
 #include "ui/app_screen.h"
 
 namespace sklad::testing {
@@ -23,17 +23,13 @@ class SettingsTest : public AppScreenTest {
         dir = mkdtemp(tmpl);
         cwd = std::filesystem::current_path();
         std::filesystem::current_path(dir);
-        PARAMETRY_DOMYSLNE();
-        LJ_DF_NAZWA = "";
-        PTUZ_ZWOLNIONA = false;
+        RESET_SESSION();
     }
     void TearDown() override {
         SETKEY(K_ALT_Z, {});
         std::filesystem::current_path(cwd);
         std::filesystem::remove_all(dir);
-        PARAMETRY_DOMYSLNE();
-        LJ_DF_NAZWA = "";
-        PTUZ_ZWOLNIONA = false;
+        RESET_SESSION();
     }
 
     static void write(const std::string& name, const std::string& bytes) {

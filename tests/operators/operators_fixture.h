@@ -12,7 +12,7 @@
 #include "data/access.h"
 #include "data/engine.h"
 #include "data/layouts.h"
-#include "data/settings.h"
+#include "data/settings_file.h"
 #include "data/workstation.h"
 #include "operators/operators.h"
 #include "platform/console/clock.h"
@@ -95,23 +95,7 @@ class OperatorTest : public ::testing::Test {
 
     static void reset_session() {
         RESET_WORKAREAS();
-        PARAMETRY_DOMYSLNE();
-        LJ_DF_NAZWA = "";
-        M_NR = " ";
-        M_NAZWISKO = std::string(30, ' ');
-        M_PRAWA = std::string(20, ' ');
-        M_PRAWA1 = std::string(20, 'N');
-        M_PRAWA2 = "";
-        M_DRUKARKA = "EPSON";
-        M_SMTP = "";
-        TOJESTKASA = false;
-        JEST_DF_300 = false;
-        M_BOSS0 = "TUMP";
-        L_BOSS0 = "####";
-        GDZIE_WAGA = "";
-        PIERWSZE_WEJSCIE = false;
-        STACJA = 1;
-        STACJA_ZAJETA = false;
+        RESET_SESSION();
     }
 
     // ---- keys and screen

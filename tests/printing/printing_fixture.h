@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "data/engine.h"
-#include "data/settings.h"
+#include "data/settings_file.h"
 #include "platform/table/workarea_fixture.h"
 #include "session/data.h"
 #include "session/printing.h"
@@ -29,15 +29,13 @@ class PrintingTest : public AppScreenTest {
 
     void SetUp() override {
         RESET_WORKAREAS();
+        RESET_SESSION();
         ::setenv("COMPUTERNAME", "KASA1", 1);
         // No print server answers here: a test that reaches one by mistake fails at once.
         ::setenv("CUPS_SERVER", "127.0.0.1:1", 1);
         STACJA = 7;
         PLIK = "rob\\wydruk07.prn";
         HH = "24\\01";
-        M_DRUKARKA = "EPSON";
-        M_LPT = "LPT1";
-        M_SMTP = "";
         J_PAPIER = 10;
         fs::create_directories("rob");
         write("lp0", "");

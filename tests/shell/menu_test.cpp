@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "data/settings.h"
+#include "data/settings_file.h"
 #include "operators/rights.h"
 #include "session/program.h"
 #include "shell/menu.h"

@@ -12,7 +12,7 @@
 #include "data/access.h"
 #include "data/engine.h"
 #include "data/layouts.h"
-#include "data/settings.h"
+#include "data/settings_file.h"
 #include "data/workstation.h"
 #include "operators/rights.h"
 #include "platform/table/table.h"
@@ -28,16 +28,7 @@ namespace table = platform::table;
 
 inline void reset_copy() {
     RESET_WORKAREAS();
-    PARAMETRY_DOMYSLNE();
-    STACJA = 1;
-    STACJA_ZAJETA = false;
-    INDEKSOWAC = false;
-    KOREKTA__AS = false;
-    PIERWSZE_WEJSCIE = false;
-    AUTO_GG_ZROBIONE = false;
-    HH = "";
-    HH_ARC = "";
-    M_NAZWISKO = std::string(30, ' ');
+    RESET_SESSION();
 }
 
 class StationTest : public ::testing::Test {

@@ -111,3 +111,15 @@ constexpr std::string_view operator""_852() {
     using H = platform::text::detail::Cp852Literal<L>;
     return {H::value.data(), H::size};
 }
+
+namespace platform::text {
+
+// The eighteen Polish letters in code page 852, and the same letters, in the same order, in the
+// older code page that a few old keyboards and prompts still send.
+inline constexpr std::string_view kPolish852 = "ĄĆĘŁŃÓŚŹŻąćęłńóśźż"_852;
+inline constexpr std::string_view kPolishOld =
+    "\x8F\x95\x90\x9C\xA5\xA3\x98\xA0\xA1"
+    "\x86\x8D\x91\x92\xA4\xA2\x9E\xA6\xA7";
+static_assert(kPolish852.size() == 18 && kPolishOld.size() == 18);
+
+}  // namespace platform::text

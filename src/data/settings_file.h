@@ -11,43 +11,13 @@
 #include <string_view>
 #include <vector>
 
-#include "session/settings_list.h"
+#include "session/settings.h"
 
 namespace sklad {
-
-// The fiscal printer model chosen for all copies while an operator's printer description has put
-// its own model into J_DF_NAZWA; "" when no operator model is in force.
-SESSION_VAR(std::string, LJ_DF_NAZWA, "");
-// Slot Z means exempt while the program runs (set once the tables are open); reads force it again.
-SESSION_VAR(bool, PTUZ_ZWOLNIONA, false);
 
 inline constexpr const char* PARAMETR_MEM = "parametr.mem";
 inline constexpr const char* PARAMETR_TXT = "parametr.txt";
 
-enum class SettingPage { NIE, P1, P2, P3, ADM };
-
-// One line of the list (settings_list.h).
-struct SettingDef {
-    const char* name;
-    char type;  // 'C' or 'N'
-    int width;
-    int decimals;
-    SettingPage page;
-    int row, prompt_col, field_col;
-    std::string_view check;
-    std::string_view when;
-    std::string_view prompt;
-    platform::Value (*get)();
-    void (*set)(const platform::Value&);  // a value of the wrong type is ignored
-    void (*reset)();                      // back to the default
-    bool saved() const;                   // kept in parametr.mem ("J_" names)
-};
-
-const std::vector<SettingDef>& SETTINGS();
-const SettingDef* SETTING(std::string_view name);  // nullptr when there is none
-
-// Every setting back to its default.
-void PARAMETRY_DOMYSLNE();
 
 // How a read treats J_DF_NAZWA while an operator's model is in force (LJ_DF_NAZWA not empty).
 enum class ModelDrukarki {
