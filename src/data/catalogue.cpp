@@ -11,6 +11,8 @@
 #include "data/engine.h"
 #include "session/memvar.h"
 #include "ui/dialogs.h"
+#include "session/program.h"
+#include "session/settings.h"
 
 namespace sklad {
 
@@ -131,7 +133,7 @@ std::vector<IndexFile> INDEKSY_AS(const Fields& fields) {
 }
 
 IndexFile INDEKS_DD(std::string_view table_path) {
-    const bool by_price = SETTING_TEXT("J_RABAT_AS", "T") == "N" || FILE_X("DD_CENA.TXT");
+    const bool by_price = J_RABAT_AS == "N" || FILE_X("DD_CENA.TXT");
     return {std::string(table_path), by_price ? "mag+indeks+STR(cena,10,2)+lp" : "mag+indeks+lp"};
 }
 
@@ -147,21 +149,6 @@ int AS_GRUPA_ORDER() {
     }
     DBSELECTAREA(before);
     return found;
-}
-
-// The settings list declares the J_ variables; until a setting is there its default holds.
-std::string SETTING_TEXT(std::string_view name, std::string_view fallback) {
-    const std::optional<Value> v = MEMVAR_GET(name);
-    if (v)
-        if (const auto* s = std::get_if<std::string>(&*v)) return *s;
-    return std::string(fallback);
-}
-
-long long SETTING_NUMBER(std::string_view name, long long fallback) {
-    const std::optional<Value> v = MEMVAR_GET(name);
-    if (v)
-        if (const auto* d = std::get_if<Decimal>(&*v)) return d->to_int();
-    return fallback;
 }
 
 }  // namespace sklad

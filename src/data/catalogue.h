@@ -62,9 +62,6 @@ IndexFile INDEKS_DD(std::string_view table_path);
 // The highest order of the open `as` (5 down to 3) by group, certificate or price; 0 when none.
 int AS_GRUPA_ORDER();
 
-// Settings the catalogue reads, by name, with the default the settings list gives them.
-std::string SETTING_TEXT(std::string_view name, std::string_view fallback);
-long long SETTING_NUMBER(std::string_view name, long long fallback);
 
 // ---- the token
 // Whether this copy holds the firm table exclusively.

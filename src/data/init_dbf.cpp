@@ -13,6 +13,8 @@
 #include "session/memvar.h"
 #include "ui/dialogs.h"
 #include "ui/format.h"
+#include "session/program.h"
+#include "session/settings.h"
 
 namespace sklad {
 
@@ -81,9 +83,9 @@ void stock_flags() {
     JEST_SUR = flag(FIELDPOS("SUR") > 0);
     JEST_NAZWA1 = FIELDPOS("NAZWA1") > 0;
     JEST_NAZ46 = flag(JEST_NAZWA1 && FILE_X("NAZWA46.TXT"));
-    JEST_ATEST = flag(FIELDPOS("ATEST") > 0 && SETTING_TEXT("J_ATEST", "T") == "T");
+    JEST_ATEST = flag(FIELDPOS("ATEST") > 0 && J_ATEST == "T");
     JEST_CENAM = FIELDPOS("CENAM") > 0;
-    if (!JEST_CENAM && SETTING_NUMBER("J_POZIOM", 1) > 1) MEMVAR_PUT("J_POZIOM", Value(Decimal(1)));
+    if (!JEST_CENAM && J_POZIOM > 1) J_POZIOM = 1;
     I_AS_GRUPA = AS_GRUPA_ORDER();
 }
 
@@ -195,11 +197,11 @@ bool open_optional(const std::string& hh) {
         const CatalogueTable& t = CATALOGUE(alias);
         const std::string path = TABLE_PATH(t, hh);
         if (!TABLE_EXISTS(path)) continue;
-        if (t.alias == "p23" && SETTING_TEXT("J_WALUTA", "T") != "T") continue;
+        if (t.alias == "p23" && J_WALUTA != "T") continue;
         if (!open_shared(t, hh, t.indexes(fields_of(path)))) return false;
     }
     DBSELECTAREA("as");
-    JEST_WALUTA = flag(SETTING_TEXT("J_WALUTA", "T") == "T" && SELECT("p23") != 0 && FIELDPOS("WALUTA") > 0);
+    JEST_WALUTA = flag(J_WALUTA == "T" && SELECT("p23") != 0 && FIELDPOS("WALUTA") > 0);
     return true;
 }
 

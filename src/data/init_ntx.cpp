@@ -5,6 +5,7 @@
 #include "data/access.h"
 #include "data/catalogue.h"
 #include "data/engine.h"
+#include "data/operator_log.h"
 #include "data/pending.h"
 #include "data/rebuild_steps.h"
 #include "data/table_upgrade.h"
@@ -12,6 +13,8 @@
 #include "ui/console.h"
 #include "ui/dialogs.h"
 #include "ui/format.h"
+#include "session/program.h"
+#include "session/settings.h"
 
 namespace sklad {
 
@@ -51,7 +54,7 @@ struct EndOfRun {
     ~EndOfRun() { USUN_PLIK("KONIEC.TXT"); }
 };
 
-bool repair_argument() { return SETTING_TEXT("WWW", "").rfind('3', 0) == 0; }
+bool repair_argument() { return WWW.rfind('3', 0) == 0; }
 
 // The found period becomes the firm's (this run only, when the record cannot be locked).
 void set_period(const std::string& hh) {
@@ -179,7 +182,7 @@ bool INIT_NTX(std::string_view mode_text) {
     } else if (!OTWORZ_OKRES("", month_close, false)) {
         return false;
     }
-    if (HH == HH_DZIS()) KAS_KANTY();
+    if (HH == HH_DZIS()) ARCHIWUM_OPERATORA();
     return true;
 }
 

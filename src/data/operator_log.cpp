@@ -175,9 +175,4 @@ void ARCHIWUM_OPERATORA() {
     KAS_KANTY(target);
 }
 
-namespace {
-// The full index rebuild of the catalogue archives the log through this.
-const bool archive_installed = (KAS_KANTY_ROUTINE(ARCHIWUM_OPERATORA), true);
-}  // namespace
-
 }  // namespace sklad

@@ -8,6 +8,7 @@
 #include "screens/browse_list.h"
 #include "screens/colours.h"
 #include "screens/help.h"
+#include "session/data.h"
 #include "ui/console.h"
 #include "ui/format.h"
 #include "ui/forms.h"
@@ -34,12 +35,10 @@ const std::string& key_line_text(const Running& r) {
 
 void draw_key_line(const Running& r) { KEY_LINE(key_line_text(r), FILTRUJ); }
 
-// The open period folder "YY\MM" (HH, read by name: the catalogue owns it), when it is set.
+// The open period folder "YY\MM", when it is set.
 std::optional<std::string> period() {
-    const auto hh = MEMVAR_GET("HH");
-    const std::string* text = hh ? std::get_if<std::string>(&*hh) : nullptr;
-    if (!text || text->size() < 5) return std::nullopt;
-    return *text;
+    if (HH.size() < 5) return std::nullopt;
+    return HH;
 }
 
 void title(const CardFile& s, bool current) {

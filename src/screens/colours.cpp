@@ -1,7 +1,7 @@
 #include "screens/colours.h"
 
 #include "data/access.h"
-#include "session/memvar.h"
+#include "session/operator.h"
 #include "ui/console.h"
 
 namespace sklad {
@@ -13,8 +13,7 @@ enum class Look { Colour, SalesDesk, Small, Mono };
 Look look() {
     if (!ISCOLOR()) return Look::Mono;
     if (FILE_X("SMALL.TXT")) return Look::Small;
-    auto kasa = MEMVAR_GET("TOJESTKASA");
-    if (kasa && std::holds_alternative<bool>(*kasa) && std::get<bool>(*kasa)) return Look::SalesDesk;
+    if (TOJESTKASA) return Look::SalesDesk;
     return Look::Colour;
 }
 

@@ -133,7 +133,4 @@ SESSION_VAR(std::string, PORT_ADDR, "3F8");
 SESSION_VAR(int, PORT10_ADDR, 1016);
 SESSION_VAR(bool, JEST_DF_300, false);
 
-// Resets the document buffer: kind "SD ", no contractor, today's dates.
-void ZERUJ_DOKUMENT();
-
 }  // namespace sklad

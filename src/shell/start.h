@@ -19,6 +19,9 @@ CommandLine PARSE_COMMAND_LINE(const std::vector<std::string>& args);
 // The start-up, the main menu and the end of work on the installed console; the exit code.
 int SKLAD_START(std::string_view argument);
 
+// Resets the document buffer: kind "SD ", no contractor, today's dates.
+void ZERUJ_DOKUMENT();
+
 // Runs the program in the terminal; returns the process exit code.
 int SKLAD_MAIN(const std::vector<std::string>& args);
 
