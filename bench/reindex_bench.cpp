@@ -74,7 +74,7 @@ Time timed(const std::function<void()>& work) {
 // Appends `count` records to a table made by the catalogue, each filled by `fill`.
 void fill_table(const std::string& program_path, long count,
                 const std::function<void(const platform::table::RecordLayout&, char*, long)>& fill) {
-    DbfFile f(TABLE_FILE(program_path), OpenMode::Exclusive);
+    DbfFile f(table_file(program_path), OpenMode::Exclusive);
     const auto& layout = f.layout();
     std::string rec(layout.record_length(), ' ');
     for (long i = 0; i < count; ++i) {
@@ -181,8 +181,8 @@ Time best(const Time& a, const Time& b) { return {std::min(a.wall, b.wall), std:
 // Keys the rebuild writes: records times indexes of every catalogue table of the period.
 uint64_t keys_of_period() {
     uint64_t keys = 0;
-    for (const CatalogueTable& t : CATALOGUE()) {
-        const fs::path file = TABLE_FILE(TABLE_PATH(t, "24\\01"));
+    for (const CatalogueTable& t : catalogue_tables()) {
+        const fs::path file = table_file(table_path(t, "24\\01"));
         if (!fs::exists(file)) continue;
         DbfFile f(file, OpenMode::ReadOnly);
         keys += uint64_t(f.count()) * t.indexes(f.layout().fields()).size();
@@ -191,7 +191,7 @@ uint64_t keys_of_period() {
 }
 
 bool open_firm(bool exclusive) {
-    RESET_WORKAREAS();
+    reset_workareas();
     DBSELECTAREA(1);
     return NET_USE("firma", "firma", exclusive, 1);
 }
@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
         FIELDPUT("BMR", std::string("01.24"));
         DBUNLOCK();
         if (!INIT_NTX()) return 3;  // the empty period, every table in its layout
-        RESET_WORKAREAS();
+        reset_workareas();
         made = timed([&] { generate(scale); });
     }
 
@@ -244,7 +244,7 @@ int main(int argc, char** argv) {
         opening = best(opening, timed([&] { ok = INIT_DBF(); }));
         opening_mb = std::max(opening_mb, peak_megabytes());
         if (!ok) return 7;
-        RESET_WORKAREAS();
+        reset_workareas();
     }
     const uint64_t keys = keys_of_period();
 

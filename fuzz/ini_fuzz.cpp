@@ -26,14 +26,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    IniFile ini = INI_PARSUJ(bytes);
+    IniFile ini = ini_parse(bytes);
     for (const IniSection& s : ini.sections) {
-        INI_JEST_SEKCJA(ini, s.name);
-        for (const IniLine& l : s.lines) INI_CZYTAJ(ini, s.name, l.key);
+        ini_has_section(ini, s.name);
+        for (const IniLine& l : s.lines) ini_read(ini, s.name, l.key);
     }
-    const std::string once = INI_TEKST(ini);
-    if (INI_TEKST(INI_PARSUJ(once)) != once) std::abort();
-    INI_ZAPISZ(ini, "System", "PrinterName", "laser");
-    if (INI_CZYTAJ(INI_PARSUJ(INI_TEKST(ini)), "system", "printername") != "laser") std::abort();
+    const std::string once = ini_text(ini);
+    if (ini_text(ini_parse(once)) != once) std::abort();
+    ini_write(ini, "System", "PrinterName", "laser");
+    if (ini_read(ini_parse(ini_text(ini)), "system", "printername") != "laser") std::abort();
     return 0;
 }

@@ -12,16 +12,16 @@ using namespace sklad;
 namespace {
 
 void write_seeds(const std::filesystem::path& dir) {
-    std::vector<WpisParametru> entries = {{"J_VAT", 'C', 2, 0, "23"},
+    std::vector<SettingEntry> entries = {{"J_VAT", 'C', 2, 0, "23"},
                                           {"J_NAZWA", 'C', 18, 0, " OBS\x9DUGA \"HURT\" \\ "},
                                           {"J_TEZ", 'N', 3, 0, "14"},
                                           {"J_UBYTEK", 'N', 3, 1, "2.5"},
                                           {"J_DATA", 'D', 8, 0, "20240115"},
                                           {"J_JEST", 'L', 1, 0, "T"}};
-    std::ofstream(dir / "seed.mem", std::ios::binary) << PARAMETR_DO_TEKSTU(entries);
+    std::ofstream(dir / "seed.mem", std::ios::binary) << settings_to_text(entries);
 }
 
-bool same(const WpisParametru& a, const WpisParametru& b) {
+bool same(const SettingEntry& a, const SettingEntry& b) {
     return a.name == b.name && a.type == b.type && a.width == b.width && a.decimals == b.decimals &&
            a.value == b.value;
 }
@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    TekstParametrow first = PARAMETR_Z_TEKSTU(std::string_view(reinterpret_cast<const char*>(data), size));
-    TekstParametrow again = PARAMETR_Z_TEKSTU(PARAMETR_DO_TEKSTU(first.entries));
+    SettingsText first = settings_from_text(std::string_view(reinterpret_cast<const char*>(data), size));
+    SettingsText again = settings_from_text(settings_to_text(first.entries));
     if (!again.problems.empty() || again.entries.size() != first.entries.size()) std::abort();
     for (std::size_t i = 0; i < first.entries.size(); ++i)
         if (!same(first.entries[i], again.entries[i])) std::abort();

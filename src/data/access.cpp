@@ -93,7 +93,7 @@ bool FILE_X(std::string_view name) {
     auto slash = plain.rfind('/');
     std::string folder = slash == std::string::npos ? "" : plain.substr(0, slash);
     std::string file = slash == std::string::npos ? plain : plain.substr(slash + 1);
-    fs::path dir = folder.empty() ? fs::path(".") : HOST_PATH(folder);
+    fs::path dir = folder.empty() ? fs::path(".") : host_path(folder);
     if (dir.empty()) return false;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
@@ -106,7 +106,7 @@ bool FILE_X(std::string_view name) {
 namespace {
 
 // The table path of a structure string as a file name: "24\01\dowod" -> 24/01/dowod.dbf.
-fs::path dbf_of(std::string_view path) { return TABLE_FILE(path, ".dbf"); }
+fs::path dbf_of(std::string_view path) { return table_file(path, ".dbf"); }
 
 // Whether a file is open on any copy (ours included): the engine refuses an exclusive open then.
 bool held_elsewhere(const fs::path& dbf) {
@@ -158,7 +158,7 @@ bool TWORZ(std::string_view spec, bool /*overwrite*/, int number, std::source_lo
         fs::path f = dbf_of(scratch);
         std::error_code ec;
         if (!fs::exists(f, ec)) break;
-        if (USED() && fs::equivalent(WORKAREAS().table().path(), f, ec)) DBCLOSEAREA();
+        if (USED() && fs::equivalent(workareas().table().path(), f, ec)) DBCLOSEAREA();
         if (held_elsewhere(f)) continue;
         fs::remove(f, ec);
         if (!fs::exists(f, ec)) break;
@@ -167,7 +167,7 @@ bool TWORZ(std::string_view spec, bool /*overwrite*/, int number, std::source_lo
     // The target is recreated empty, but never under another copy that has it open.
     const fs::path target = dbf_of(table.path);
     if (USED()) {
-        fs::path open_file = WORKAREAS().table().path();
+        fs::path open_file = workareas().table().path();
         std::error_code ec;
         if (fs::equivalent(open_file, target, ec)) DBCLOSEAREA();
     }
@@ -180,12 +180,12 @@ bool TWORZ(std::string_view spec, bool /*overwrite*/, int number, std::source_lo
 
     int scratch_area = 0;
     for (int a = 88; a <= 98; ++a) {
-        if (!WORKAREAS().used(a)) {
+        if (!workareas().used(a)) {
             scratch_area = a;
             break;
         }
     }
-    if (scratch_area == 0) scratch_area = WORKAREAS().first_free();
+    if (scratch_area == 0) scratch_area = workareas().first_free();
     DBSELECTAREA(scratch_area);
     try {
         DBCREATE(scratch, {{"FIELD_NAME", FieldType::Character, 10, 0},

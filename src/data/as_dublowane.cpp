@@ -43,18 +43,18 @@ bool any_duplicates(const platform::table::Table& t) {
 
 void merge(long into, long duplicate) {
     DBGOTO(duplicate);
-    QOUT(FC("MAG") + " " + FC("INDEKS") + " " + FC("NAZWA"));
+    QOUT(field_text("MAG") + " " + field_text("INDEKS") + " " + field_text("NAZWA"));
     std::vector<std::pair<std::string, Decimal>> adds;
     for (const char* f : kSummed)
-        if (FIELDPOS(f) > 0) adds.push_back({f, FN(f)});
-    const Decimal dup_opening = FN("B_BO_I"), dup_cost = FN("CENA_01");
+        if (FIELDPOS(f) > 0) adds.push_back({f, field_number(f)});
+    const Decimal dup_opening = field_number("B_BO_I"), dup_cost = field_number("CENA_01");
     DBDELETE();
 
     DBGOTO(into);
-    const Decimal opening = FN("B_BO_I");
+    const Decimal opening = field_number("B_BO_I");
     if (!(opening + dup_opening).is_zero())
-        FIELDPUT("CENA_01", NEWROUND((FN("CENA_01") * opening + dup_cost * dup_opening) / (opening + dup_opening), 4));
-    for (const auto& [field, value] : adds) FIELDPUT(field, FN(field) + value);
+        FIELDPUT("CENA_01", NEWROUND((field_number("CENA_01") * opening + dup_cost * dup_opening) / (opening + dup_opening), 4));
+    for (const auto& [field, value] : adds) FIELDPUT(field, field_number(field) + value);
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ void AS_DUBLOWANE() {
     if (area == 0) return;
     const int before = SELECT();
     DBSELECTAREA(area);
-    if (FIELDPOS("KOD13") == 0 || INDEXKEY(1).empty() || !any_duplicates(WORKAREAS().table())) {
+    if (FIELDPOS("KOD13") == 0 || INDEXKEY(1).empty() || !any_duplicates(workareas().table())) {
         DBSELECTAREA(before);
         return;
     }
@@ -78,7 +78,7 @@ void AS_DUBLOWANE() {
     std::string previous;
     long kept = 0;
     for (DBGOTOP(); !EOF(); DBSKIP()) {
-        const std::string key = FC("MAG") + FC("INDEKS");
+        const std::string key = field_text("MAG") + field_text("INDEKS");
         if (kept != 0 && key == previous) {
             pairs.push_back({kept, RECNO()});
         } else {

@@ -39,38 +39,38 @@ struct CatalogueTable {
 
 // The tables the full rebuild takes, in its order; the workstation's tables (dd, rob\fa_n) and
 // firma are not among them.
-const std::vector<CatalogueTable>& CATALOGUE();
-const CatalogueTable& CATALOGUE(std::string_view alias);  // std::out_of_range when unknown
+const std::vector<CatalogueTable>& catalogue_tables();
+const CatalogueTable& catalogue_tables(std::string_view alias);  // std::out_of_range when unknown
 
 // "24\01\dow", "zn": the table's path as the program writes it, for a period folder.
-std::string TABLE_PATH(const CatalogueTable& t, std::string_view period);
-std::string INDEX_PATH(const CatalogueTable& t, const IndexFile& index, std::string_view period);
+std::string table_path(const CatalogueTable& t, std::string_view period);
+std::string index_path(const CatalogueTable& t, const IndexFile& index, std::string_view period);
 // "MM.YY" -> "YY\MM"; "" when the text is not a month.
-std::string HH_Z_BMR(std::string_view bmr);
+std::string hh_from_bmr(std::string_view bmr);
 
 // Closes every work area from 2 to 250 except 149 (the one-copy guard): the period's tables.
-void ZAMKNIJ_OKRES();
+void close_period();
 // "Plik " + path + " niedostepny" for two seconds; false.
-bool NIEDOSTEPNY(std::string_view path);
+bool table_unavailable(std::string_view path);
 // Whether the file of a program path exists ("24\01\dow" with ".dbf" or ".ntx").
-bool TABLE_EXISTS(std::string_view path, std::string_view extension = ".dbf");
+bool table_exists(std::string_view path, std::string_view extension = ".dbf");
 
 // Index files of the stock cards for a table with `fields` (bar codes, groups, markers).
-std::vector<IndexFile> INDEKSY_AS(const Fields& fields);
+std::vector<IndexFile> as_indexes(const Fields& fields);
 // The entry table's one index, in the file of the table's own name.
-IndexFile INDEKS_DD(std::string_view table_path);
+IndexFile dd_index(std::string_view table_path);
 // The highest order of the open `as` (5 down to 3) by group, certificate or price; 0 when none.
-int AS_GRUPA_ORDER();
+int as_group_order();
 
 
 // ---- the token
 // Whether this copy holds the firm table exclusively.
-bool FIRMA_WYLACZNIE();
+bool firma_exclusive();
 // Takes the token (closing and reopening firma exclusively, `tries` attempts). On failure says
 // "Wszyscy musza wyjsc z programu" (unless `quiet`) and reopens firma shared; false then.
-bool WEZ_FIRMA_WYLACZNIE(int tries, bool quiet = false);
+bool take_firma_exclusive(int tries, bool quiet = false);
 // Gives the token back: firma reopened shared, one attempt ("Musisz zaczekac" when refused).
-bool ODDAJ_FIRMA();
+bool release_firma();
 
 // ---- bringing a period into use
 // Opens the catalogue shared, for the firm's current period or for `folder`. False (after

@@ -111,20 +111,20 @@ Fix set_when(const Table& t, std::string_view field, bool when_blank, std::strin
 // table; when it already starts with such a note, the newcomers are numbered past 10000000.
 void carried_notes(std::string_view path) {
     const std::string transfer = std::string(path) + "_wz";
-    const fs::path file = TABLE_FILE(transfer);
+    const fs::path file = table_file(transfer);
     std::error_code ec;
     if (!fs::exists(file, ec) || FILE_X("tylko.fan")) return;
     const long before = LASTREC();
     bool renumber = false;
     if (before > 0) {
         DBGOTO(1);
-        renumber = trim_right(FC("RD")) == "WZ";
+        renumber = trim_right(field_text("RD")) == "WZ";
     }
     __DBAPP(transfer);
     if (renumber) {
         for (long r = before + 1; r <= LASTREC(); ++r) {
             DBGOTO(r);
-            const long long n = Decimal::val(FC("NRD")).to_int() + 10000000;
+            const long long n = Decimal::val(field_text("NRD")).to_int() + 10000000;
             std::string nrd = std::to_string(n);
             if (nrd.size() < 8) nrd.insert(0, 8 - nrd.size(), ' ');
             FIELDPUT("NRD", nrd);
@@ -136,12 +136,12 @@ void carried_notes(std::string_view path) {
 
 }  // namespace
 
-void POPRAWKI(const CatalogueTable& t, std::string_view path) {
+void corrections(const CatalogueTable& t, std::string_view path) {
     const std::string alias = t.alias;
     const bool lines = alias == "dow", headers = alias == "dowod", settlements = alias == "fa_N";
     if (lines || headers) carried_notes(path);
 
-    Table& table = WORKAREAS().table();
+    Table& table = workareas().table();
     std::vector<Fix> fixes;
     if (lines || settlements) {
         fixes.push_back(dates_of_1900s(table, path));

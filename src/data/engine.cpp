@@ -23,7 +23,7 @@ std::string lower(std::string s) {
 // with the width STR() gives a variable (10 digits and its decimals).
 std::optional<table::FieldBinding> memvar_binding(std::string_view alias, std::string_view name) {
     if (!(alias.empty() || alias == "M" || alias == "MEMVAR")) return std::nullopt;
-    const std::optional<Value> v = MEMVAR_GET(name);
+    const std::optional<Value> v = memvar_get(name);
     if (!v) return std::nullopt;
     FieldDef def{std::string(name), FieldType::Character, 0, 0};
     if (auto* s = std::get_if<std::string>(&*v)) {
@@ -44,7 +44,7 @@ std::optional<table::FieldBinding> memvar_binding(std::string_view alias, std::s
         return std::nullopt;  // nil: as if there were no such variable
     }
     return table::FieldBinding{def, [n = std::string(name)]() -> Value {
-                                   std::optional<Value> now = MEMVAR_GET(n);
+                                   std::optional<Value> now = memvar_get(n);
                                    if (!now) return Value();
                                    return std::move(*now);
                                }};
@@ -67,9 +67,9 @@ EngineState& state() {
 
 }  // namespace
 
-table::WorkAreas& WORKAREAS() { return *state().areas; }
+table::WorkAreas& workareas() { return *state().areas; }
 
-void RESET_WORKAREAS() {
+void reset_workareas() {
     EngineState& s = state();
     try {
         s.areas->close_all();
@@ -81,7 +81,7 @@ void RESET_WORKAREAS() {
     state();
 }
 
-std::filesystem::path TABLE_FILE(std::string_view name, std::string_view extension) {
+std::filesystem::path table_file(std::string_view name, std::string_view extension) {
     std::string s(name);
     const std::size_t first = s.find_first_not_of(' ');
     s = first == std::string::npos ? std::string() : s.substr(first, s.find_last_not_of(' ') - first + 1);
@@ -99,18 +99,18 @@ std::filesystem::path TABLE_FILE(std::string_view name, std::string_view extensi
 std::function<bool()> Condition::in_area(int area) const {
     if (code_) return code_;
     if (text_.empty()) return nullptr;
-    return WORKAREAS().condition(text_, area);
+    return workareas().condition(text_, area);
 }
 
 // ---- opening, closing, selecting ------------------------------------------------------------
 
 bool DBUSEAREA(bool new_area, std::string_view file, std::string_view alias, bool shared, bool read_only) {
-    table::WorkAreas& w = WORKAREAS();
+    table::WorkAreas& w = workareas();
     state().neterr = false;
     if (new_area) w.select(0);
     const table::OpenMode mode = read_only ? table::OpenMode::ReadOnly : shared ? table::OpenMode::Shared : table::OpenMode::Exclusive;
     try {
-        w.open(TABLE_FILE(file), alias, mode);
+        w.open(table_file(file), alias, mode);
     } catch (const table::OpenConflict&) {
         state().neterr = true;
         return false;
@@ -121,13 +121,13 @@ bool DBUSEAREA(bool new_area, std::string_view file, std::string_view alias, boo
 bool NETERR() { return state().neterr; }
 void NETERR(bool value) { state().neterr = value; }
 
-void DBCLOSEAREA() { WORKAREAS().close(); }
-void DBCLOSEALL() { WORKAREAS().close_all(); }
-void DBSELECTAREA(int area) { WORKAREAS().select(area); }
-void DBSELECTAREA(std::string_view alias) { WORKAREAS().select(alias); }
-int SELECT() { return WORKAREAS().current(); }
-int SELECT(std::string_view alias) { return WORKAREAS().area_of(alias); }
-std::string ALIAS(int area) { return WORKAREAS().alias(area); }
-bool USED() { return WORKAREAS().used(); }
+void DBCLOSEAREA() { workareas().close(); }
+void DBCLOSEALL() { workareas().close_all(); }
+void DBSELECTAREA(int area) { workareas().select(area); }
+void DBSELECTAREA(std::string_view alias) { workareas().select(alias); }
+int SELECT() { return workareas().current(); }
+int SELECT(std::string_view alias) { return workareas().area_of(alias); }
+std::string ALIAS(int area) { return workareas().alias(area); }
+bool USED() { return workareas().used(); }
 
 }  // namespace sklad

@@ -40,14 +40,14 @@ using platform::FieldDef;
 using platform::FieldType;
 using platform::Value;
 
-// The application's work areas. RESET_WORKAREAS closes them all and starts afresh (tests).
-platform::table::WorkAreas& WORKAREAS();
-void RESET_WORKAREAS();
+// The application's work areas. reset_workareas closes them all and starts afresh (tests).
+platform::table::WorkAreas& workareas();
+void reset_workareas();
 
 // A table or index file name as the program writes it, as a path: backslashes become slashes,
 // the name is folded to lower case (of a full path only the file name) and `extension`
 // (".dbf", ".ntx") is added when the name has none.
-std::filesystem::path TABLE_FILE(std::string_view name, std::string_view extension = ".dbf");
+std::filesystem::path table_file(std::string_view name, std::string_view extension = ".dbf");
 
 // A condition given as code or as expression text (compiled in the area it is used in).
 class Condition {
@@ -128,10 +128,10 @@ Value FIELDGET(int pos);
 void FIELDPUT(std::string_view name, const Value& value);
 void FIELDPUT(int pos, const Value& value);
 // Typed readers; FieldError when the field is of another type.
-std::string FC(std::string_view name);
-Decimal FN(std::string_view name);
+std::string field_text(std::string_view name);
+Decimal field_number(std::string_view name);
 Date FD(std::string_view name);
-bool FL(std::string_view name);
+bool field_logical(std::string_view name);
 void DBDELETE();
 void DBRECALL();
 bool DELETED();

@@ -7,11 +7,11 @@ namespace table = platform::table;
 
 namespace {
 
-table::Table& current() { return WORKAREAS().table(); }
+table::Table& current() { return workareas().table(); }
 
 // The table and field a name means: "nazwa" in the selected area, "as->nazwa" in area AS.
 std::pair<table::Table*, std::string_view> field_of(std::string_view name) {
-    table::WorkAreas& w = WORKAREAS();
+    table::WorkAreas& w = workareas();
     const std::size_t arrow = name.find("->");
     if (arrow == std::string_view::npos) return {&w.table(), name};
     const std::string_view alias = name.substr(0, arrow);
@@ -39,21 +39,21 @@ int position(int pos) {
 // ---- records and fields ---------------------------------------------------------------------
 
 bool DBAPPEND() {
-    const bool ok = WORKAREAS().append_blank();
+    const bool ok = workareas().append_blank();
     NETERR(!ok);
     return ok;
 }
 
-int FIELDPOS(std::string_view name) { return WORKAREAS().used() ? current().field_index(name) + 1 : 0; }
+int FIELDPOS(std::string_view name) { return workareas().used() ? current().field_index(name) + 1 : 0; }
 
 std::string FIELDNAME(int pos) {
-    if (!WORKAREAS().used() || pos < 1 || pos > current().field_count()) return {};
+    if (!workareas().used() || pos < 1 || pos > current().field_count()) return {};
     return current().fields()[std::size_t(pos - 1)].name;
 }
 
-int FCOUNT() { return WORKAREAS().used() ? current().field_count() : 0; }
+int FCOUNT() { return workareas().used() ? current().field_count() : 0; }
 
-std::vector<FieldDef> DBSTRUCT() { return WORKAREAS().used() ? current().fields() : std::vector<FieldDef>{}; }
+std::vector<FieldDef> DBSTRUCT() { return workareas().used() ? current().fields() : std::vector<FieldDef>{}; }
 
 Value FIELDGET(std::string_view name) {
     auto [t, field] = field_of(name);
@@ -69,31 +69,31 @@ void FIELDPUT(std::string_view name, const Value& value) {
 
 void FIELDPUT(int pos, const Value& value) { current().put(position(pos), value); }
 
-std::string FC(std::string_view name) { return typed<std::string>(name, "character"); }
-Decimal FN(std::string_view name) { return typed<Decimal>(name, "numeric"); }
+std::string field_text(std::string_view name) { return typed<std::string>(name, "character"); }
+Decimal field_number(std::string_view name) { return typed<Decimal>(name, "numeric"); }
 Date FD(std::string_view name) { return typed<Date>(name, "date"); }
-bool FL(std::string_view name) { return typed<bool>(name, "logical"); }
+bool field_logical(std::string_view name) { return typed<bool>(name, "logical"); }
 
 void DBDELETE() { current().delete_record(); }
 void DBRECALL() { current().recall(); }
-bool DELETED() { return WORKAREAS().used() && current().deleted(); }
+bool DELETED() { return workareas().used() && current().deleted(); }
 
 void __DBPACK() {
     current().pack();
-    WORKAREAS().go_top();
+    workareas().go_top();
 }
 
 void __DBZAP() {
     current().zap();
-    WORKAREAS().go_top();
+    workareas().go_top();
 }
 
 void DBCOMMIT() {
-    if (WORKAREAS().used()) current().commit();
+    if (workareas().used()) current().commit();
 }
 
 void DBCOMMITALL() {
-    table::WorkAreas& w = WORKAREAS();
+    table::WorkAreas& w = workareas();
     for (int i = 1; i <= table::kMaxAreas; ++i)
         if (table::Table* t = w.find(i)) t->commit();
 }
@@ -103,11 +103,11 @@ void DBCOMMITALL() {
 bool RLOCK() { return current().lock_record(); }
 bool FLOCK() { return current().lock_table(); }
 void DBUNLOCK() {
-    if (WORKAREAS().used()) current().unlock();
+    if (workareas().used()) current().unlock();
 }
 
 void DBUNLOCKALL() {
-    table::WorkAreas& w = WORKAREAS();
+    table::WorkAreas& w = workareas();
     for (int i = 1; i <= table::kMaxAreas; ++i)
         if (table::Table* t = w.find(i)) t->unlock();
 }

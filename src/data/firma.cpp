@@ -25,16 +25,16 @@ bool in_firm_area(F step) {
 
 void TWORZ_FIRMA(int slots) {
     if (slots <= 0) slots = FILE_X("ST99.TXT") ? 99 : FILE_X("ST2.TXT") ? 2 : 30;
-    TWORZ(STRUKTURA_FIRMA("firma", slots), true, STACJA);
+    TWORZ(structure_firma("firma", slots), true, STACJA);
 }
 
-bool FIRMA_WYLACZNIE() {
-    platform::table::Table* firm = WORKAREAS().find(kFirmArea);
+bool firma_exclusive() {
+    platform::table::Table* firm = workareas().find(kFirmArea);
     return firm != nullptr && firm->exclusive() && ALIAS(kFirmArea) == "FIRMA";
 }
 
-bool WEZ_FIRMA_WYLACZNIE(int tries, bool quiet) {
-    if (FIRMA_WYLACZNIE()) return true;
+bool take_firma_exclusive(int tries, bool quiet) {
+    if (firma_exclusive()) return true;
     return in_firm_area([&] {
         DBCLOSEAREA();
         if (NET_USE("firma", "firma", true, tries)) return true;
@@ -44,9 +44,9 @@ bool WEZ_FIRMA_WYLACZNIE(int tries, bool quiet) {
     });
 }
 
-bool ODDAJ_FIRMA() {
+bool release_firma() {
     return in_firm_area([] {
-        if (USED() && !FIRMA_WYLACZNIE()) return true;
+        if (USED() && !firma_exclusive()) return true;
         DBCLOSEAREA();
         return NET_USE("firma", "firma", false, 1);
     });

@@ -31,7 +31,7 @@ std::vector<fs::path> files_in(const fs::path& dir) {
 
 }  // namespace
 
-Date FILE_DATE(const fs::path& p) {
+Date file_date(const fs::path& p) {
     struct stat st {};
     if (::stat(p.c_str(), &st) != 0) return Date();
     const time_t tt = st.st_mtime;
@@ -53,26 +53,26 @@ void erase(const fs::path& p) {
 
 void bell() { TONE(1000, 1); }
 
-bool has_stock_cards(std::string_view hh) { return TABLE_EXISTS(M_DBF + std::string(hh) + "\\as"); }
+bool has_stock_cards(std::string_view hh) { return table_exists(M_DBF + std::string(hh) + "\\as"); }
 
 std::string period_of(int year, int month) { return STR2(year % 100) + "\\" + STR2(month); }
 
-fs::path period_folder(std::string_view hh) { return TABLE_FILE(M_DBF + std::string(hh) + "\\as").parent_path(); }
+fs::path period_folder(std::string_view hh) { return table_file(M_DBF + std::string(hh) + "\\as").parent_path(); }
 
 }  // namespace
 
-void USUN_PLIK(std::string_view name) {
+void remove_program_file(std::string_view name) {
     const std::string pattern(name);
     for (const fs::path& f : files_in("."))
         if (matches(f, pattern.c_str())) erase(f);
 }
 
-std::string HH_DZIS() {
+std::string hh_today() {
     const Date today = DATE();
     return period_of(today.year(), today.month());
 }
 
-void ZLE_ZAMKNIETY_MIESIAC() {
+void badly_closed_month() {
     const std::vector<fs::path> markers = files_in("zamknij");
     if (markers.empty()) return;
     for (int i = 0; i < 3; ++i) bell();
@@ -93,7 +93,7 @@ void ZLE_ZAMKNIETY_MIESIAC() {
     INKEY(10);
 }
 
-std::string SZUKAJ_OKRESU(std::string_view hh) {
+std::string find_period(std::string_view hh) {
     if (has_stock_cards(hh)) return std::string(hh);
     const Date today = DATE();
     const std::string now = period_of(today.year(), today.month());
@@ -108,12 +108,12 @@ std::string SZUKAJ_OKRESU(std::string_view hh) {
     return std::string(hh);
 }
 
-void SPRZATANIE(std::string_view hh) {
+void housekeeping(std::string_view hh) {
     const Date today = DATE();
     for (const fs::path& f : files_in("prn_w"))
-        if (FILE_DATE(f) != today) erase(f);
+        if (file_date(f) != today) erase(f);
     // Output older than a month goes; newer output may still be wanted.
-    auto old = [&](const fs::path& f) { return today - FILE_DATE(f) > 30; };
+    auto old = [&](const fs::path& f) { return today - file_date(f) > 30; };
     for (const char* dir : {"pdf", "data_wf"})
         for (const fs::path& f : files_in(dir))
             if (old(f)) erase(f);

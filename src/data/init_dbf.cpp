@@ -29,21 +29,21 @@ std::string flag(bool on) { return on ? "T" : "N"; }
 
 // Opens a catalogue table shared in its area with the index files given, all of which must exist.
 bool open_shared(const CatalogueTable& t, const std::string& hh, const std::vector<IndexFile>& indexes) {
-    const std::string path = TABLE_PATH(t, hh);
+    const std::string path = table_path(t, hh);
     DBSELECTAREA(t.area);
     try {
-        if (!TABLE_EXISTS(path) || !NET_USE(path, t.alias, false, 1)) return NIEDOSTEPNY(path);
-        for (const IndexFile& ix : indexes) ORDLISTADD(INDEX_PATH(t, ix, hh));
+        if (!table_exists(path) || !NET_USE(path, t.alias, false, 1)) return table_unavailable(path);
+        for (const IndexFile& ix : indexes) ORDLISTADD(index_path(t, ix, hh));
     } catch (const table::TableError&) {
         DBCLOSEAREA();
-        return NIEDOSTEPNY(path);
+        return table_unavailable(path);
     }
     return true;
 }
 
 Fields fields_of(const std::string& path) {
     try {
-        return table::DbfFile(TABLE_FILE(path), table::OpenMode::ReadOnly).layout().fields();
+        return table::DbfFile(table_file(path), table::OpenMode::ReadOnly).layout().fields();
     } catch (const table::TableError&) {
         return {};
     }
@@ -51,13 +51,13 @@ Fields fields_of(const std::string& path) {
 
 // Whether every index file of the period's present tables is there; the full rebuild makes them.
 bool indexes_complete(const std::string& hh) {
-    for (const CatalogueTable& t : CATALOGUE()) {
-        const std::string path = TABLE_PATH(t, hh);
-        if (!TABLE_EXISTS(path)) continue;
-        const std::vector<IndexFile> keys = t.alias == "as" ? std::vector<IndexFile>{INDEKSY_AS({}).front()}
+    for (const CatalogueTable& t : catalogue_tables()) {
+        const std::string path = table_path(t, hh);
+        if (!table_exists(path)) continue;
+        const std::vector<IndexFile> keys = t.alias == "as" ? std::vector<IndexFile>{as_indexes({}).front()}
                                                             : t.indexes(fields_of(path));
         for (const IndexFile& ix : keys)
-            if (!TABLE_EXISTS(INDEX_PATH(t, ix, hh), ".ntx")) return false;
+            if (!table_exists(index_path(t, ix, hh), ".ntx")) return false;
     }
     return true;
 }
@@ -67,11 +67,11 @@ bool indexes_complete(const std::string& hh) {
 // at every start.
 bool bar_codes_too_narrow(const std::string& hh) {
     if (!FILE_X("KOD20.TXT")) return false;
-    const std::string path = TABLE_PATH(CATALOGUE("as"), hh);
+    const std::string path = table_path(catalogue_tables("as"), hh);
     const Fields have = fields_of(path);
-    const Fields layout = table::parse_table_definition(STRUKTURA_AS(path, have)).fields;
-    const FieldDef* want = FIND_FIELD(layout, "KOD13");
-    const FieldDef* kod = FIND_FIELD(have, "KOD13");
+    const Fields layout = table::parse_table_definition(structure_as(path, have)).fields;
+    const FieldDef* want = find_field(layout, "KOD13");
+    const FieldDef* kod = find_field(have, "KOD13");
     return !have.empty() && want != nullptr && (kod == nullptr || kod->width < want->width);
 }
 
@@ -86,20 +86,20 @@ void stock_flags() {
     JEST_ATEST = flag(FIELDPOS("ATEST") > 0 && J_ATEST == "T");
     JEST_CENAM = FIELDPOS("CENAM") > 0;
     if (!JEST_CENAM && J_POZIOM > 1) J_POZIOM = 1;
-    I_AS_GRUPA = AS_GRUPA_ORDER();
+    I_AS_GRUPA = as_group_order();
 }
 
 bool open_stock_cards(const std::string& hh) {
-    const CatalogueTable& as = CATALOGUE("as");
+    const CatalogueTable& as = catalogue_tables("as");
     if (!open_shared(as, hh, {})) return false;
     // The index files that exist, in their sequence; later orders are optional.
     for (const char* name : {"as", "as2", "as3", "as4", "as5"}) {
-        const std::string ix = INDEX_PATH(as, {name, ""}, hh);
-        if (!TABLE_EXISTS(ix, ".ntx")) break;
+        const std::string ix = index_path(as, {name, ""}, hh);
+        if (!table_exists(ix, ".ntx")) break;
         try {
             ORDLISTADD(ix);
         } catch (const table::TableError&) {
-            return NIEDOSTEPNY(TABLE_PATH(as, hh));
+            return table_unavailable(table_path(as, hh));
         }
     }
     stock_flags();
@@ -109,21 +109,21 @@ bool open_stock_cards(const std::string& hh) {
 // Contractor files older than their layout are rebuilt only under the token; a field every copy
 // needs (E_MAIL, NODB2, the wide street) missing without it stops the program instead.
 bool contractor_upgrade(const CatalogueTable& t, const std::string& hh, bool keep_token) {
-    const std::string path = TABLE_PATH(t, hh);
+    const std::string path = table_path(t, hh);
     DBSELECTAREA(t.area);
     const Fields existing = DBSTRUCT();
     const std::string structure = t.layout(path, existing);
     const Fields current = table::parse_table_definition(structure).fields;
-    if (!LAYOUT_OLDER(existing, current)) return true;
+    if (!layout_older(existing, current)) return true;
     bool needed = false;
     for (const char* f : {"E_MAIL", "NODB2", "UODB"}) {
-        const FieldDef* want = FIND_FIELD(current, f);
-        const FieldDef* have = FIND_FIELD(existing, f);
+        const FieldDef* want = find_field(current, f);
+        const FieldDef* have = find_field(existing, f);
         needed = needed || (want != nullptr && (have == nullptr || have->width < want->width));
     }
-    const bool had_token = FIRMA_WYLACZNIE();
-    if (!had_token && !WEZ_FIRMA_WYLACZNIE(1, true)) {
-        if (!WORKAREAS().used(1)) {
+    const bool had_token = firma_exclusive();
+    if (!had_token && !take_firma_exclusive(1, true)) {
+        if (!workareas().used(1)) {
             _OKNO_("Mam problemy z wejsciem", 3.0);
             return false;
         }
@@ -132,15 +132,15 @@ bool contractor_upgrade(const CatalogueTable& t, const std::string& hh, bool kee
     }
     DBSELECTAREA(t.area);
     DBCLOSEAREA();
-    bool ok = NET_USE(path, t.alias, true, 5) && PRZEBUDUJ(structure);
+    bool ok = NET_USE(path, t.alias, true, 5) && rebuild_table(structure);
     if (ok) {
-        for (const IndexFile& ix : t.indexes(current)) DBCREATEINDEX(INDEX_PATH(t, ix, hh), ix.key);
+        for (const IndexFile& ix : t.indexes(current)) DBCREATEINDEX(index_path(t, ix, hh), ix.key);
         DBCLOSEAREA();
         ok = open_shared(t, hh, t.indexes(current));
     } else {
-        NIEDOSTEPNY(path);
+        table_unavailable(path);
     }
-    if (!had_token && !keep_token && !ODDAJ_FIRMA()) {
+    if (!had_token && !keep_token && !release_firma()) {
         _OKNO_("Mam problemy z wejsciem", 3.0);
         return false;
     }
@@ -149,8 +149,8 @@ bool contractor_upgrade(const CatalogueTable& t, const std::string& hh, bool kee
 
 bool open_contractors(const std::string& hh, bool current_period, bool keep_token) {
     for (const char* alias : kContractors) {
-        const CatalogueTable& t = CATALOGUE(alias);
-        const std::string path = TABLE_PATH(t, hh);
+        const CatalogueTable& t = catalogue_tables(alias);
+        const std::string path = table_path(t, hh);
         if (!open_shared(t, hh, t.indexes(fields_of(path)))) return false;
         if (current_period && !contractor_upgrade(t, hh, keep_token)) return false;
     }
@@ -161,27 +161,27 @@ bool open_contractors(const std::string& hh, bool current_period, bool keep_toke
 
 bool open_documents(const std::string& hh) {
     auto plain = [&](const char* alias) {
-        const CatalogueTable& t = CATALOGUE(alias);
-        return open_shared(t, hh, t.indexes(fields_of(TABLE_PATH(t, hh))));
+        const CatalogueTable& t = catalogue_tables(alias);
+        return open_shared(t, hh, t.indexes(fields_of(table_path(t, hh))));
     };
     if (!plain("dow")) return false;
     JEST_SWW = flag(FIELDPOS("SWW") > 0);
     JEST_CENA_N = flag(FIELDPOS("CENA_N") > 0);
-    const CatalogueTable& qr = CATALOGUE("dow_qr");
-    if (TABLE_EXISTS(TABLE_PATH(qr, hh)) && TABLE_EXISTS(INDEX_PATH(qr, qr.indexes({}).front(), hh), ".ntx") && !plain("dow_qr"))
+    const CatalogueTable& qr = catalogue_tables("dow_qr");
+    if (table_exists(table_path(qr, hh)) && table_exists(index_path(qr, qr.indexes({}).front(), hh), ".ntx") && !plain("dow_qr"))
         return false;
     if (!plain("dowod")) return false;
     JEST_OPERATOR = flag(FIELDPOS("OPERATOR") > 0);
     if (!plain("fa_N")) return false;
 
     // The journal is made here when a period lacks it.
-    const CatalogueTable& nx = CATALOGUE("fa_nx");
-    const std::string nx_path = TABLE_PATH(nx, hh);
-    if (!TABLE_EXISTS(nx_path)) {
+    const CatalogueTable& nx = catalogue_tables("fa_nx");
+    const std::string nx_path = table_path(nx, hh);
+    if (!table_exists(nx_path)) {
         DBSELECTAREA(nx.area);
         if (!TWORZ(nx.layout(nx_path, {}), true, STACJA) || !NET_USE(nx_path, nx.alias, true, 20))
-            return NIEDOSTEPNY(nx_path);
-        for (const IndexFile& ix : nx.indexes({})) DBCREATEINDEX(INDEX_PATH(nx, ix, hh), ix.key);
+            return table_unavailable(nx_path);
+        for (const IndexFile& ix : nx.indexes({})) DBCREATEINDEX(index_path(nx, ix, hh), ix.key);
         DBCLOSEAREA();
     }
     if (!plain("fa_nx") || !plain("slow")) return false;
@@ -194,9 +194,9 @@ bool open_documents(const std::string& hh) {
 // Tables used only where they exist: price table of currency mode, packaging, exchange rates.
 bool open_optional(const std::string& hh) {
     for (const char* alias : {"p23", "opak", "wal"}) {
-        const CatalogueTable& t = CATALOGUE(alias);
-        const std::string path = TABLE_PATH(t, hh);
-        if (!TABLE_EXISTS(path)) continue;
+        const CatalogueTable& t = catalogue_tables(alias);
+        const std::string path = table_path(t, hh);
+        if (!table_exists(path)) continue;
         if (t.alias == "p23" && J_WALUTA != "T") continue;
         if (!open_shared(t, hh, t.indexes(fields_of(path)))) return false;
     }
@@ -210,47 +210,47 @@ bool exchange_rates() {
     const std::string path = "rob\\wal" + STR2(STACJA);
     DBSELECTAREA(132);
     DBCLOSEAREA();
-    if (!TWORZ(STRUKTURA_WAL(path), true, STACJA) || !NET_USE(path, "rob_wal", true, 20)) {
+    if (!TWORZ(structure_wal(path), true, STACJA) || !NET_USE(path, "rob_wal", true, 20)) {
         _OKNO_("Plik wal.dbf niedostepny", 2.0);
         return false;
     }
     DBCREATEINDEX(path, "waluta+DESCEND(DTOS(data))");
-    KURSY_DO_POTWIERDZENIA();
+    rates_to_confirm();
     return true;
 }
 
 std::string firm_period() {
     const int before = SELECT();
     DBSELECTAREA(1);
-    std::string hh = USED() && FIELDPOS("BMR") > 0 ? HH_Z_BMR(FC("BMR")) : "";
+    std::string hh = USED() && FIELDPOS("BMR") > 0 ? hh_from_bmr(field_text("BMR")) : "";
     DBSELECTAREA(before);
-    return hh.empty() ? HH_DZIS() : hh;
+    return hh.empty() ? hh_today() : hh;
 }
 
 }  // namespace
 
-bool OTWORZ_OKRES(std::string_view folder, bool keep_token, bool may_rebuild) {
-    if (!WORKAREAS().used(1)) {
+bool open_period_tables(std::string_view folder, bool keep_token, bool may_rebuild) {
+    if (!workareas().used(1)) {
         DBSELECTAREA(1);
-        if (!NET_USE("firma", "firma", false, 1)) return NIEDOSTEPNY("firma");
+        if (!NET_USE("firma", "firma", false, 1)) return table_unavailable("firma");
     }
     const std::string current = firm_period();
     const std::string hh = folder.empty() ? current : std::string(folder);
     const bool current_period = hh == current;
 
     // Missing indexes and bar codes to widen need the full rebuild, which needs the token.
-    const bool as_present = TABLE_EXISTS(TABLE_PATH(CATALOGUE("as"), hh));
+    const bool as_present = table_exists(table_path(catalogue_tables("as"), hh));
     const bool incomplete = as_present && !indexes_complete(hh);
-    const bool widen = as_present && current_period && FIRMA_WYLACZNIE() && bar_codes_too_narrow(hh);
+    const bool widen = as_present && current_period && firma_exclusive() && bar_codes_too_narrow(hh);
     if ((incomplete || widen) && may_rebuild) {
-        if (!current_period) return NIEDOSTEPNY(TABLE_PATH(CATALOGUE("as"), hh));
-        if (!WEZ_FIRMA_WYLACZNIE(1)) return false;
+        if (!current_period) return table_unavailable(table_path(catalogue_tables("as"), hh));
+        if (!take_firma_exclusive(1)) return false;
         return INIT_NTX();
     }
 
     if (!keep_token) {
         DBSELECTAREA(1);
-        if (!ODDAJ_FIRMA()) {
+        if (!release_firma()) {
             _OKNO_("Musisz zaczekac", 3.0);
             return false;
         }
@@ -258,9 +258,9 @@ bool OTWORZ_OKRES(std::string_view folder, bool keep_token, bool may_rebuild) {
     PLIK = "rob\\wydruk" + STR2(STACJA) + ".prn";
     DBSELECTAREA(1);
     JEST_NODB1 = flag(FIELDPOS("NODB1") > 0);
-    if (FIELDPOS("ODDZIAL") > 0) M_ODDZIAL = FC("ODDZIAL");
+    if (FIELDPOS("ODDZIAL") > 0) M_ODDZIAL = field_text("ODDZIAL");
     HH = hh;
-    ZAMKNIJ_OKRES();
+    close_period();
 
     if (!open_stock_cards(hh)) return false;
     if (!open_contractors(hh, current_period, keep_token)) return false;
@@ -275,6 +275,6 @@ bool OTWORZ_OKRES(std::string_view folder, bool keep_token, bool may_rebuild) {
     return true;
 }
 
-bool INIT_DBF(std::string_view folder) { return OTWORZ_OKRES(folder, false, true); }
+bool INIT_DBF(std::string_view folder) { return open_period_tables(folder, false, true); }
 
 }  // namespace sklad

@@ -51,7 +51,7 @@ class Progress {
 
 // The erase of KONIEC.TXT ends every whole-data run, however it ends.
 struct EndOfRun {
-    ~EndOfRun() { USUN_PLIK("KONIEC.TXT"); }
+    ~EndOfRun() { remove_program_file("KONIEC.TXT"); }
 };
 
 bool repair_argument() { return WWW.rfind('3', 0) == 0; }
@@ -68,14 +68,14 @@ void set_period(const std::string& hh) {
 }
 
 void operators() {
-    if (!TABLE_EXISTS("prawa")) return;
+    if (!table_exists("prawa")) return;
     DBSELECTAREA(101);
     if (!NET_USE("prawa", "prawa", true, 20)) return;
     DBGOTOP();
-    HASLO_SZEFA_Z_PRAWA();
+    supervisor_password_from_prawa();
     if (FIELDPOS("NAZWISKO") > 0)
         for (DBGOTOP(); !EOF(); DBSKIP()) {
-            const std::string name = FC("NAZWISKO");
+            const std::string name = field_text("NAZWISKO");
             const std::size_t first = name.find_first_not_of(' ');
             if (first != 0 && first != std::string::npos) FIELDPUT("NAZWISKO", name.substr(first));
         }
@@ -85,22 +85,22 @@ void operators() {
 // One table: opened exclusively, upgraded when its layout is older (or it is empty, or the
 // program was started with "3"), corrected, indexed.
 bool rebuild(const CatalogueTable& t, bool month_close, Progress& progress) {
-    const std::string path = TABLE_PATH(t, HH);
+    const std::string path = table_path(t, HH);
     const std::string folder_path = path.substr(0, path.size() - t.file.size());
     if (t.alias == "fa_N") {
         // A copy of the settlements made today takes their place.
-        const fs::path copy = TABLE_FILE(folder_path + "fa_N_");
+        const fs::path copy = table_file(folder_path + "fa_N_");
         std::error_code ec;
-        if (fs::exists(copy, ec) && FILE_DATE(copy) == DATE()) fs::rename(copy, TABLE_FILE(path), ec);
+        if (fs::exists(copy, ec) && file_date(copy) == DATE()) fs::rename(copy, table_file(path), ec);
     }
     bool fresh = false;
-    if (!TABLE_EXISTS(path)) {
+    if (!table_exists(path)) {
         if (!t.layout || !t.created()) return true;
         if (!TWORZ(t.layout(path, {}), true, STACJA)) return false;
         fresh = true;
     }
     DBSELECTAREA(t.area);
-    if (!NET_USE(path, t.alias, true, 20)) return NIEDOSTEPNY(path);
+    if (!NET_USE(path, t.alias, true, 20)) return table_unavailable(path);
 
     if (t.layout && !fresh) {
         const Fields existing = DBSTRUCT();
@@ -108,33 +108,33 @@ bool rebuild(const CatalogueTable& t, bool month_close, Progress& progress) {
         const std::string second = folder_path + t.file + "_2";
         UpgradeOptions options;
         options.drop_deleted = t.alias == "as" || t.alias == "dow" || t.alias == "fa_N";
-        if (repair_argument() && TABLE_EXISTS(second)) options.also_append = second;
+        if (repair_argument() && table_exists(second)) options.also_append = second;
         options.progress = [&](long done, long total) { progress.part(total > 0 ? 0.5 * done / total : 0); };
-        if (LASTREC() == 0 || repair_argument() || LAYOUT_OLDER(existing, platform::table::parse_table_definition(structure).fields)) {
+        if (LASTREC() == 0 || repair_argument() || layout_older(existing, platform::table::parse_table_definition(structure).fields)) {
             if (t.alias == "dow" || t.alias == "dowod") _OKNO_("Zaciagam " + t.alias + ".dbf", "...");
-            if (!PRZEBUDUJ(structure, options)) return false;
+            if (!rebuild_table(structure, options)) return false;
             if (!options.also_append.empty()) {
                 std::error_code ec;
-                fs::rename(TABLE_FILE(second), TABLE_FILE(second).replace_extension(".db_"), ec);
+                fs::rename(table_file(second), table_file(second).replace_extension(".db_"), ec);
             }
         }
     }
-    POPRAWKI(t, path);
-    if (t.alias == "fa_N" && month_close) UZGODNIJ_ROZRACHUNKI();
+    corrections(t, path);
+    if (t.alias == "fa_N" && month_close) reconcile_settlements();
 
     DBSELECTAREA(t.area);
     const std::vector<IndexFile> indexes = t.indexes(DBSTRUCT());
     // Every index of the table from one pass over its records.
     std::vector<platform::table::IndexRequest> requests;
-    for (const IndexFile& ix : indexes) requests.push_back({TABLE_FILE(INDEX_PATH(t, ix, HH), ".ntx"), ix.key});
+    for (const IndexFile& ix : indexes) requests.push_back({table_file(index_path(t, ix, HH), ".ntx"), ix.key});
     ORDLISTCLEAR();
-    WORKAREAS().table().create_indexes(requests, [&](double done) { progress.part(0.5 + 0.5 * done); });
+    workareas().table().create_indexes(requests, [&](double done) { progress.part(0.5 + 0.5 * done); });
     if (!indexes.empty()) ORDSETFOCUS(1);
     DBGOTOP();
     if (t.alias == "fa_N") {
         std::error_code ec;
-        fs::remove(TABLE_FILE(folder_path + "fa_N_"), ec);
-        fs::remove(TABLE_FILE(folder_path + "fa_R_"), ec);
+        fs::remove(table_file(folder_path + "fa_N_"), ec);
+        fs::remove(table_file(folder_path + "fa_R_"), ec);
     }
     return true;
 }
@@ -144,45 +144,45 @@ bool rebuild(const CatalogueTable& t, bool month_close, Progress& progress) {
 bool INIT_NTX(std::string_view mode_text) {
     const std::string mode(mode_text);
     const bool month_close = mode == "BEZ_INIT_DBF";
-    if (!WEZ_FIRMA_WYLACZNIE(1)) return false;
+    if (!take_firma_exclusive(1)) return false;
     EndOfRun end_of_run;
 
-    if (!month_close) ZLE_ZAMKNIETY_MIESIAC();
-    ZAMKNIJ_OKRES();
-    USUN_PLIK("kierowca.ntx");
+    if (!month_close) badly_closed_month();
+    close_period();
+    remove_program_file("kierowca.ntx");
     DBSELECTAREA(1);
-    HH = HH_Z_BMR(FIELDPOS("BMR") > 0 ? FC("BMR") : "");
-    if (HH.empty()) HH = HH_DZIS();
+    HH = hh_from_bmr(FIELDPOS("BMR") > 0 ? field_text("BMR") : "");
+    if (HH.empty()) HH = hh_today();
     _OKNO_("Indeksowanie - prosze czekac", 1.0);
-    const std::string found = SZUKAJ_OKRESU(HH);
+    const std::string found = find_period(HH);
     if (found != HH) set_period(found);
     std::error_code ec;
-    fs::create_directories(TABLE_FILE(M_DBF + HH + "\\as").parent_path(), ec);
-    SPRZATANIE(HH);
+    fs::create_directories(table_file(M_DBF + HH + "\\as").parent_path(), ec);
+    housekeeping(HH);
     operators();
 
-    const std::vector<CatalogueTable>& tables = CATALOGUE();
+    const std::vector<CatalogueTable>& tables = catalogue_tables();
     Progress progress(static_cast<int>(tables.size()));
     for (std::size_t i = 0; i < tables.size(); ++i) {
         const CatalogueTable& t = tables[i];
-        progress.table(static_cast<int>(i), TABLE_PATH(t, HH));
+        progress.table(static_cast<int>(i), table_path(t, HH));
         if (!rebuild(t, month_close, progress)) return false;
         if (t.alias == "as") {
             DBSELECTAREA(t.area);
             JEST_KOD13 = FIELDPOS("KOD13") > 0;
             if (!month_close) AS_DUBLOWANE();
         }
-        if (t.alias == "zn") TWORZ(STRUKTURA_ROB_FA_N("rob\\fa_n" + STR2(STACJA)), true, STACJA);
+        if (t.alias == "zn") TWORZ(structure_rob_fa_n("rob\\fa_n" + STR2(STACJA)), true, STACJA);
     }
-    USUN_PLIK("MAGPUSTY.TXT");
+    remove_program_file("MAGPUSTY.TXT");
 
     if (KOREKTA__AS && !mode.empty() && !KOREKTA_AS()) _OKNO_("REORGANIZACJA NIEUDANA", 3.0);
     if (mode.rfind("ZMIANA MM.RR", 0) == 0) {
-        ZAMKNIJ_OKRES();
-    } else if (!OTWORZ_OKRES("", month_close, false)) {
+        close_period();
+    } else if (!open_period_tables("", month_close, false)) {
         return false;
     }
-    if (HH == HH_DZIS()) ARCHIWUM_OPERATORA();
+    if (HH == hh_today()) archive_operator_log();
     return true;
 }
 

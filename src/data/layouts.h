@@ -21,8 +21,8 @@ std::string KOD14();
 std::string PARTIA5();
 
 // The field of that name (any letter case) in `fields`; nullptr when there is none.
-const FieldDef* FIND_FIELD(const Fields& fields, std::string_view name);
-bool HAS_FIELD(const Fields& fields, std::string_view name);
+const FieldDef* find_field(const Fields& fields, std::string_view name);
+bool has_field(const Fields& fields, std::string_view name);
 
 // A structure string built group by group: the path, then each group of fields written as the
 // program writes them ("MAG       ,C,  1,  0,INDEKS    ,C,  8,  0").
@@ -42,30 +42,30 @@ class StructureText {
 
 // One field's group with a width given as text (KOD14(), PARTIA5()): name padded to 10, the
 // width right-aligned in 3.
-std::string FIELD_GROUP(std::string_view name, char type, std::string_view width, int decimals = 0);
+std::string field_group(std::string_view name, char type, std::string_view width, int decimals = 0);
 
 // Stock cards, entry lines and document lines (layouts_stock.cpp).
-std::string STRUKTURA_AS(std::string_view path, const Fields& existing = {});
-std::string STRUKTURA_DD(std::string_view path);
-std::string STRUKTURA_DD_QR(std::string_view path);
-std::string STRUKTURA_DOW(std::string_view path, const Fields& existing = {});
-std::string STRUKTURA_DOW_QR(std::string_view path, const Fields& existing = {});
+std::string structure_as(std::string_view path, const Fields& existing = {});
+std::string structure_dd(std::string_view path);
+std::string structure_dd_qr(std::string_view path);
+std::string structure_dow(std::string_view path, const Fields& existing = {});
+std::string structure_dow_qr(std::string_view path, const Fields& existing = {});
 
 // Headers, settlements, kinds, accounts, rates (layouts_trade.cpp).
-std::string STRUKTURA_DOWOD(std::string_view path, const Fields& existing = {});
-std::string STRUKTURA_FA_N(std::string_view path, const Fields& existing = {});
-std::string STRUKTURA_FA_NX(std::string_view path, const Fields& existing = {});
-std::string STRUKTURA_ROB_FA_N(std::string_view path);
-std::string STRUKTURA_SLOW(std::string_view path, const Fields& existing = {});
-std::string STRUKTURA_PK(std::string_view path, const Fields& existing = {});
-std::string STRUKTURA_WAL(std::string_view path, const Fields& existing = {});
+std::string structure_dowod(std::string_view path, const Fields& existing = {});
+std::string structure_fa_n(std::string_view path, const Fields& existing = {});
+std::string structure_fa_nx(std::string_view path, const Fields& existing = {});
+std::string structure_rob_fa_n(std::string_view path);
+std::string structure_slow(std::string_view path, const Fields& existing = {});
+std::string structure_pk(std::string_view path, const Fields& existing = {});
+std::string structure_wal(std::string_view path, const Fields& existing = {});
 
 // The firm table and the contractor files (layouts_parties.cpp). `slots` is the width of ST.
-std::string STRUKTURA_FIRMA(std::string_view path, int slots);
-std::string STRUKTURA_ZO(std::string_view path, const Fields& existing = {});
-std::string STRUKTURA_ZD(std::string_view path, const Fields& existing = {});
-std::string STRUKTURA_ZP(std::string_view path, const Fields& existing = {});
-std::string STRUKTURA_ZF(std::string_view path, const Fields& existing = {});
-std::string STRUKTURA_ZN(std::string_view path, const Fields& existing = {});
+std::string structure_firma(std::string_view path, int slots);
+std::string structure_zo(std::string_view path, const Fields& existing = {});
+std::string structure_zd(std::string_view path, const Fields& existing = {});
+std::string structure_zp(std::string_view path, const Fields& existing = {});
+std::string structure_zf(std::string_view path, const Fields& existing = {});
+std::string structure_zn(std::string_view path, const Fields& existing = {});
 
 }  // namespace sklad

@@ -12,7 +12,7 @@ void contractor_head(StructureText& s, bool second_name, bool third_name, std::s
     s << "ODB       ,C,  8,  0,NODB      ,C, 50,  0";
     if (second_name) s << "NODB1     ,C, 50,  0";
     if (third_name) s << "NODB2     ,C, 50,  0";
-    s << FIELD_GROUP("UODB", 'C', street_width);
+    s << field_group("UODB", 'C', street_width);
     s << "KODB      ,C,  6,  0,MODB      ,C, 20,  0,BODB      ,C, 30,  0,NRBO      ,C, 40,  0,"
          "BOWN      ,N, 15,  2,BOMA      ,N, 15,  2,OBNAWN    ,N, 15,  2,OBNAMA    ,N, 15,  2,"
          "OBWN      ,N, 15,  2,OBMA      ,N, 15,  2,POWN      ,N, 15,  2,POMA      ,N, 15,  2,"
@@ -35,7 +35,7 @@ std::string employees(std::string_view path, bool holiday) {
 
 }  // namespace
 
-std::string STRUKTURA_FIRMA(std::string_view path, int slots) {
+std::string structure_firma(std::string_view path, int slots) {
     StructureText s(path);
     s << "ODB       ,C,  8,  0,NODB      ,C, 30,  0,NODB1     ,C, 30,  0,NODB2     ,C, 30,  0,"
          "NODB3     ,C, 30,  0,NODB4     ,C, 30,  0,UODB      ,C, 25,  0,KODB      ,C,  6,  0,"
@@ -50,12 +50,12 @@ std::string STRUKTURA_FIRMA(std::string_view path, int slots) {
          "HASLO     ,C, 10,  0,AB        ,C,  1,  0,NR_RK     ,C,  6,  0,BMR       ,C,  5,  0,"
          "FK        ,C, 16,  0,KP        ,N,  8,  0,KW        ,N,  8,  0,NO        ,N,  8,  0,"
          "KP_KW     ,N,  8,  0,KP_       ,N,  8,  0,WE        ,N,  8,  0";
-    s << FIELD_GROUP("ST", 'C', std::to_string(slots));
+    s << field_group("ST", 'C', std::to_string(slots));
     s << "ODDZIAL   ,C, 18,  0,DEKRET    ,N,  8,  0";
     return s.str();
 }
 
-std::string STRUKTURA_ZO(std::string_view path, const Fields&) {
+std::string structure_zo(std::string_view path, const Fields&) {
     StructureText s(path);
     contractor_head(s, true, FILE_X("NODB2.TXT"), FILE_X("UODB35.TXT") ? "35" : "25");
     s << "TRASA     ,C,  8,  0,MIEJSCE   ,C, 60,  0,MIEJSCE2  ,C, 60,  0";
@@ -76,7 +76,7 @@ std::string STRUKTURA_ZO(std::string_view path, const Fields&) {
     return s.str();
 }
 
-std::string STRUKTURA_ZD(std::string_view path, const Fields&) {
+std::string structure_zd(std::string_view path, const Fields&) {
     StructureText s(path);
     contractor_head(s, true, false, "25");
     contact_tail(s);
@@ -85,9 +85,9 @@ std::string STRUKTURA_ZD(std::string_view path, const Fields&) {
     return s.str();
 }
 
-std::string STRUKTURA_ZP(std::string_view path, const Fields&) { return employees(path, true); }
+std::string structure_zp(std::string_view path, const Fields&) { return employees(path, true); }
 
-std::string STRUKTURA_ZF(std::string_view path, const Fields&) {
+std::string structure_zf(std::string_view path, const Fields&) {
     StructureText s(path);
     contractor_head(s, false, false, "25");
     contact_tail(s);
@@ -98,6 +98,6 @@ std::string STRUKTURA_ZF(std::string_view path, const Fields&) {
     return s.str();
 }
 
-std::string STRUKTURA_ZN(std::string_view path, const Fields&) { return employees(path, false); }
+std::string structure_zn(std::string_view path, const Fields&) { return employees(path, false); }
 
 }  // namespace sklad

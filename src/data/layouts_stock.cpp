@@ -8,7 +8,7 @@ namespace sklad {
 namespace {
 
 // "PODATEK0  ,C,  2,  0", or four wide with VAT_13_5.TXT.
-std::string vat_rate_group() { return FIELD_GROUP("PODATEK0", 'C', FILE_X("VAT_13_5.TXT") ? "4" : "2"); }
+std::string vat_rate_group() { return field_group("PODATEK0", 'C', FILE_X("VAT_13_5.TXT") ? "4" : "2"); }
 
 }  // namespace
 
@@ -20,7 +20,7 @@ std::string KOD14() {
 
 std::string PARTIA5() { return FILE_X("PARTIA10.TXT") ? "10" : " 5"; }
 
-const FieldDef* FIND_FIELD(const Fields& fields, std::string_view name) {
+const FieldDef* find_field(const Fields& fields, std::string_view name) {
     for (const FieldDef& f : fields) {
         if (f.name.size() != name.size()) continue;
         bool same = true;
@@ -31,9 +31,9 @@ const FieldDef* FIND_FIELD(const Fields& fields, std::string_view name) {
     return nullptr;
 }
 
-bool HAS_FIELD(const Fields& fields, std::string_view name) { return FIND_FIELD(fields, name) != nullptr; }
+bool has_field(const Fields& fields, std::string_view name) { return find_field(fields, name) != nullptr; }
 
-std::string FIELD_GROUP(std::string_view name, char type, std::string_view width, int decimals) {
+std::string field_group(std::string_view name, char type, std::string_view width, int decimals) {
     std::string n(name);
     n.resize(10, ' ');
     std::string w(width);
@@ -43,8 +43,8 @@ std::string FIELD_GROUP(std::string_view name, char type, std::string_view width
     return n + "," + type + "," + w + "," + d;
 }
 
-std::string STRUKTURA_AS(std::string_view path, const Fields& existing) {
-    auto has = [&](std::string_view f) { return HAS_FIELD(existing, f); };
+std::string structure_as(std::string_view path, const Fields& existing) {
+    auto has = [&](std::string_view f) { return has_field(existing, f); };
     StructureText s(path);
     s << "MAG       ,C,  1,  0,INDEKS    ,C,  8,  0,NAZWA     ,C, 30,  0";
     if (has("NAZWA1") || FILE_X("NAZWA1.AS")) s << "NAZWA1    ,C, 40,  0";
@@ -82,10 +82,10 @@ std::string STRUKTURA_AS(std::string_view path, const Fields& existing) {
     if (excise) s << "WAR_OPAL  ,N,  6,  2,STA_AKCY  ,N,  6,  2";
     if (FILE_X("PARTIA.TXT")) {
         for (const char* n : {"", "2", "3", "4"}) {
-            s << FIELD_GROUP(std::string("PARTIA") + n, 'C', PARTIA5());
-            s << FIELD_GROUP(std::string("ILOSC_P") + n, 'N', "10", 3);
-            s << FIELD_GROUP(std::string("ILOSC_WYD") + n, 'N', "10", 3);
-            s << FIELD_GROUP(std::string("TPS_P") + n, 'D', "8");
+            s << field_group(std::string("PARTIA") + n, 'C', PARTIA5());
+            s << field_group(std::string("ILOSC_P") + n, 'N', "10", 3);
+            s << field_group(std::string("ILOSC_WYD") + n, 'N', "10", 3);
+            s << field_group(std::string("TPS_P") + n, 'D', "8");
         }
         s << "TPS       ,N,  3,  0,TPSS      ,N,  3,  0,PARTIA_X  ,C,  1,  0,PARTIA_XL ,C,  1,  0,"
              "PARTIA_SL ,C,  1,  0";
@@ -94,8 +94,8 @@ std::string STRUKTURA_AS(std::string_view path, const Fields& existing) {
     if (FILE_X("NRPARTII.TXT")) s << "NRPARTII  ,C, 30,  0";
     if (has("WAGA_OPA") || FILE_X("WAGA.TXT")) s << "WAGA      ,N,  8,  3,WAGA_OPA  ,C,  1,  0";
     if (has("SUR") || FILE_X("SUR.TXT")) s << "SUR       ,C,  8,  0";
-    if (has("KOD13") || FILE_X("KOD13.TXT")) s << FIELD_GROUP("KOD13", 'C', KOD14());
-    if (FILE_X("KOD13DIS.TXT")) s << FIELD_GROUP("KOD13DISP", 'C', KOD14());
+    if (has("KOD13") || FILE_X("KOD13.TXT")) s << field_group("KOD13", 'C', KOD14());
+    if (FILE_X("KOD13DIS.TXT")) s << field_group("KOD13DISP", 'C', KOD14());
     if (FILE_X("NEW_IND.TXT")) s << "NEW_INDEKS,C,  8,  0";
     if (FILE_X("PROWIZJA.TXT")) s << "PROWIZJA  ,N, 10,  2";
     if (FILE_X("INDEKS1.TXT")) s << "MAG1      ,C,  1,  0,INDEKS1   ,C,  8,  0";
@@ -103,7 +103,7 @@ std::string STRUKTURA_AS(std::string_view path, const Fields& existing) {
     return s.str();
 }
 
-std::string STRUKTURA_DD(std::string_view path) {
+std::string structure_dd(std::string_view path) {
     StructureText s(path);
     s << "R_P       ,C,  1,  0,S_Z       ,C,  1,  0,RD        ,C,  3,  0,NRD       ,C,  8,  0,"
          "DATA      ,D,  8,  0,MAG       ,C,  1,  0,LP        ,C,  3,  0,KTO       ,C,  1,  0,"
@@ -118,11 +118,11 @@ std::string STRUKTURA_DD(std::string_view path) {
          "FE_WAL    ,C,  3,  0,FE_KURS   ,N, 12,  6,FE_NETTO  ,N, 12,  2,KOMU      ,C,  1,  0,"
          "SWW       ,C,  8,  0,PKWIU     ,C, 10,  0,DOLAR_I   ,N, 14,  2,NR        ,C,  1,  0,"
          "TRESC     ,C, 17,  0,KOREKTA   ,N, 14,  3";
-    if (FILE_X("PARTIA.TXT")) s << FIELD_GROUP("PARTIA", 'C', PARTIA5()) << "TPS_P     ,D,  8,  0";
+    if (FILE_X("PARTIA.TXT")) s << field_group("PARTIA", 'C', PARTIA5()) << "TPS_P     ,D,  8,  0";
     if (FILE_X("PARTIA20.TXT"))
-        s << "WYDANO2   ,N, 10,  3" << FIELD_GROUP("PARTIA2", 'C', PARTIA5()) << "TPS_P2    ,D,  8,  0";
+        s << "WYDANO2   ,N, 10,  3" << field_group("PARTIA2", 'C', PARTIA5()) << "TPS_P2    ,D,  8,  0";
     if (FILE_X("OPAK.DBF")) s << "VAT_RD    ,C,  3,  0,VAT_NRD   ,C,  8,  0,VAT_DATA  ,D,  8,  0,VAT_CZAS  ,C,  5,  0";
-    s << "FISKALNA  ,C,  1,  0" << FIELD_GROUP("KOD13", 'C', KOD14());
+    s << "FISKALNA  ,C,  1,  0" << field_group("KOD13", 'C', KOD14());
     s << "DOST      ,C,  8,  0,CENNIK    ,C,  1,  0,T_W_O_K   ,C,  8,  0,PODGRUPA  ,C,  8,  0,"
          "PRODUCENT ,C, 10,  0";
     if (FILE_X("NR_SERII.TXT")) s << "NR_SERII  ,C, 13,  0";
@@ -138,14 +138,14 @@ std::string STRUKTURA_DD(std::string_view path) {
     return s.str();
 }
 
-std::string STRUKTURA_DD_QR(std::string_view path) {
+std::string structure_dd_qr(std::string_view path) {
     StructureText s(path);
     s << "RD        ,C,  3,  0,NRD       ,C,  8,  0,MAG       ,C,  1,  0,INDEKS    ,C,  8,  0,"
          "KOD_QR    ,C, 67,  0,X         ,C,  1,  0";
     return s.str();
 }
 
-std::string STRUKTURA_DOW(std::string_view path, const Fields& existing) {
+std::string structure_dow(std::string_view path, const Fields& existing) {
     StructureText s(path);
     s << "R_P       ,C,  1,  0,S_Z       ,C,  1,  0,RD        ,C,  3,  0,NRD       ,C,  8,  0,"
          "DATA      ,D,  8,  0,MAG       ,C,  1,  0,LP        ,C,  3,  0,KTO       ,C,  1,  0,"
@@ -156,11 +156,11 @@ std::string STRUKTURA_DOW(std::string_view path, const Fields& existing) {
     s << vat_rate_group();
     s << "PODATEK   ,N, 14,  2,KOMU      ,C,  1,  0,AUTO      ,C,  8,  0,SWW       ,C,  8,  0,"
          "PKWIU     ,C, 10,  0,DOLAR_I   ,N, 14,  2,NR        ,C,  1,  0";
-    if (FILE_X("PARTIA.TXT")) s << FIELD_GROUP("PARTIA", 'C', PARTIA5()) << "TPS_P     ,D,  8,  0";
+    if (FILE_X("PARTIA.TXT")) s << field_group("PARTIA", 'C', PARTIA5()) << "TPS_P     ,D,  8,  0";
     if (FILE_X("PARTIA20.TXT"))
-        s << "WYDANO2   ,N, 10,  3" << FIELD_GROUP("PARTIA2", 'C', PARTIA5()) << "TPS_P2    ,D,  8,  0";
+        s << "WYDANO2   ,N, 10,  3" << field_group("PARTIA2", 'C', PARTIA5()) << "TPS_P2    ,D,  8,  0";
     // Bar codes follow the stock cards; lines that already carry them keep them.
-    if (JEST_KOD13 || HAS_FIELD(existing, "KOD13")) s << FIELD_GROUP("KOD13", 'C', KOD14());
+    if (JEST_KOD13 || has_field(existing, "KOD13")) s << field_group("KOD13", 'C', KOD14());
     if (FILE_X("NR_SERII.TXT")) s << "NR_SERII  ,C, 13,  0";
     if (FILE_X("NRPARTII.TXT")) s << "NRPARTII  ,C, 30,  0";
     if (FILE_X("UWAGI.DOW")) s << "UWAGI     ,C, 50,  0";
@@ -169,7 +169,7 @@ std::string STRUKTURA_DOW(std::string_view path, const Fields& existing) {
     return s.str();
 }
 
-std::string STRUKTURA_DOW_QR(std::string_view path, const Fields&) {
+std::string structure_dow_qr(std::string_view path, const Fields&) {
     StructureText s(path);
     s << "RD        ,C,  3,  0,NRD       ,C,  8,  0,DATA      ,D,  8,  0,ODB       ,C,  8,  0,"
          "MAG       ,C,  1,  0,INDEKS    ,C,  8,  0,KOD_QR    ,C, 67,  0,R_RD      ,C,  3,  0,"

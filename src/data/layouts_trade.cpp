@@ -5,14 +5,14 @@
 
 namespace sklad {
 
-std::string STRUKTURA_DOWOD(std::string_view path, const Fields& existing) {
+std::string structure_dowod(std::string_view path, const Fields& existing) {
     StructureText s(path);
     s << "R_P       ,C,  1,  0,S_Z       ,C,  1,  0,RD        ,C,  3,  0,NRD       ,C,  8,  0,"
          "DATA      ,D,  8,  0,DATA_WYD  ,D,  8,  0,MAG       ,C,  1,  0,KTO       ,C,  1,  0,"
          "ODB       ,C,  8,  0,NIP_KRAJ  ,C,  2,  0,REGON     ,C, 13,  0,NODB      ,C, 50,  0,"
          "NODB1     ,C, 50,  0";
     if (FILE_X("NODB2.TXT")) s << "NODB2     ,C, 50,  0";
-    s << FIELD_GROUP("UODB", 'C', FILE_X("UODB35.TXT") ? "35" : "25");
+    s << field_group("UODB", 'C', FILE_X("UODB35.TXT") ? "35" : "25");
     s << "KODB      ,C,  6,  0,MODB      ,C, 20,  0,ODBIORCA  ,C,254,  0,ODBIORC1  ,C, 50,  0,"
          "WARTOSC0  ,N, 16,  2,NETTO     ,N, 18,  4,VAT       ,N, 14,  4,RESZTA    ,N, 14,  2,"
          "RESZTA0   ,C,  2,  0,RESZTA_P  ,N, 10,  2,SPZ       ,C,  1,  0,TEZ       ,N,  4,  0,"
@@ -28,7 +28,7 @@ std::string STRUKTURA_DOWOD(std::string_view path, const Fields& existing) {
     if (FILE_X("BONY.TXT"))
         s << "B100      ,N,  2,  0,B50       ,N,  2,  0,B20       ,N,  2,  0,B10       ,N,  2,  0,"
              "B05       ,N,  2,  0";
-    if (HAS_FIELD(existing, "WAGA") || FILE_X("SPEC.TXT") || FILE_X("WAGA_FV.TXT") || FILE_X("WAL.TXT") ||
+    if (has_field(existing, "WAGA") || FILE_X("SPEC.TXT") || FILE_X("WAGA_FV.TXT") || FILE_X("WAL.TXT") ||
         FILE_X("WAL.DBF"))
         s << "WAGA      ,N, 12,  3";
     if (FILE_X("LOJAL.TXT")) s << "R_BM      ,N, 12,  2,X_BM      ,N, 12,  2,Y_BM      ,N, 12,  2";
@@ -41,7 +41,7 @@ std::string STRUKTURA_DOWOD(std::string_view path, const Fields& existing) {
     return s.str();
 }
 
-std::string STRUKTURA_FA_N(std::string_view path, const Fields&) {
+std::string structure_fa_n(std::string_view path, const Fields&) {
     StructureText s(path);
     s << "R_P       ,C,  1,  0,RD        ,C,  3,  0,NRD       ,C,  8,  0,DATA      ,D,  8,  0,"
          "MAG       ,C,  1,  0,TRESC     ,C, 17,  0,KTO       ,C,  1,  0,ODB       ,C,  8,  0,"
@@ -51,7 +51,7 @@ std::string STRUKTURA_FA_N(std::string_view path, const Fields&) {
     return s.str();
 }
 
-std::string STRUKTURA_FA_NX(std::string_view path, const Fields&) {
+std::string structure_fa_nx(std::string_view path, const Fields&) {
     StructureText s(path);
     s << "R_P       ,C,  1,  0,RD        ,C,  3,  0,NRD       ,C,  8,  0,DATA      ,D,  8,  0,"
          "MAG       ,C,  1,  0,TRESC     ,C, 17,  0,KTO       ,C,  1,  0,ODB       ,C,  8,  0,"
@@ -62,7 +62,7 @@ std::string STRUKTURA_FA_NX(std::string_view path, const Fields&) {
     return s.str();
 }
 
-std::string STRUKTURA_ROB_FA_N(std::string_view path) {
+std::string structure_rob_fa_n(std::string_view path) {
     StructureText s(path);
     s << "R_P       ,C,  1,  0,RD        ,C,  3,  0,NRD       ,C,  8,  0,DATA      ,D,  8,  0,"
          "MAG       ,C,  1,  0,TRESC     ,C, 17,  0,KTO       ,C,  1,  0,ODB       ,C,  8,  0,"
@@ -71,7 +71,7 @@ std::string STRUKTURA_ROB_FA_N(std::string_view path) {
     return s.str();
 }
 
-std::string STRUKTURA_SLOW(std::string_view path, const Fields&) {
+std::string structure_slow(std::string_view path, const Fields&) {
     StructureText s(path);
     s << "RD        ,C,  3,  0,OPIS      ,C, 74,  0,R_P       ,C,  1,  0,S_Z       ,C,  1,  0,"
          "CUV       ,C,  1,  0,NRD       ,N,  8,  0,KTO       ,C,  1,  0,MAG       ,C,  1,  0,"
@@ -85,7 +85,7 @@ std::string STRUKTURA_SLOW(std::string_view path, const Fields&) {
     return s.str();
 }
 
-std::string STRUKTURA_PK(std::string_view path, const Fields&) {
+std::string structure_pk(std::string_view path, const Fields&) {
     StructureText s(path);
     s << "NRKON     ,C, 16,  0,CZLON     ,N,  1,  0,POZIOM    ,N,  1,  0,NAZWA     ,C, 32,  0,"
          "KONTYP    ,N,  1,  0,MAJWYN    ,C,  1,  0,BOWN      ,N, 15,  2,BOMA      ,N, 15,  2,"
@@ -94,7 +94,7 @@ std::string STRUKTURA_PK(std::string_view path, const Fields&) {
     return s.str();
 }
 
-std::string STRUKTURA_WAL(std::string_view path, const Fields&) {
+std::string structure_wal(std::string_view path, const Fields&) {
     StructureText s(path);
     s << "WALUTA    ,C,  3,  0,DATA      ,D,  8,  0,KURS      ,N, 12,  6,DATA_KURSU,D,  8,  0";
     return s.str();

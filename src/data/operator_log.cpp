@@ -74,12 +74,12 @@ bool move_log(const fs::path& log, const fs::path& target) {
 // Rereads the settings so that a save below keeps what other copies changed meanwhile.
 void reread_settings() {
     std::error_code ec;
-    if (fs::exists(PARAMETR_MEM, ec)) CZYTAJ_PARAMETR(ModelDrukarki::Z_PLIKU);
+    if (fs::exists(PARAMETR_MEM, ec)) read_settings_file(PrinterModel::FromFile);
 }
 
 void remember_log_time(const fs::path& log) {
-    J_OPE_Z_PLIKU(log.string());
-    ZAPISZ_PARAMETR({"J_DAT_OPE", "J_TIM_OPE"});
+    operator_log_time_from_file(log.string());
+    write_settings_file({"J_DAT_OPE", "J_TIM_OPE"});
 }
 
 std::string name30() {
@@ -115,7 +115,7 @@ std::string session_entry(std::string_view mode) {
 }  // namespace
 
 bool DOKLEJ_TXT(std::string_view file, std::string_view line) {
-    return append(TABLE_FILE(file, ""), std::string(line) + kCrLf) == 0;
+    return append(table_file(file, ""), std::string(line) + kCrLf) == 0;
 }
 
 bool CZAS_PRACY(std::string_view mode) {
@@ -157,12 +157,12 @@ bool KAS_KANTY(std::string_view target) {
     reread_settings();
     const fs::path log = log_path();
     std::error_code ec;
-    if (fs::exists(log, ec) && move_log(log, TABLE_FILE(target, ""))) append(log, "");
+    if (fs::exists(log, ec) && move_log(log, table_file(target, ""))) append(log, "");
     remember_log_time(log_path());
     return true;
 }
 
-void ARCHIWUM_OPERATORA() {
+void archive_operator_log() {
     const std::optional<fs::path> log = settings_detail::find_file("OPERATOR.TXT");
     std::error_code ec;
     if (!log || fs::file_size(*log, ec) == 0 || ec) return;

@@ -32,7 +32,7 @@ bool KAS_KANTY(std::string_view target);
 
 // The monthly rotation at the end of a full index rebuild: while the open period (HH) is today's
 // month, a non-empty log goes to the archive of the month before, unless that archive exists.
-void ARCHIWUM_OPERATORA();
+void archive_operator_log();
 
 // Appends `line` and CR LF to a text file of the working folder, creating it when missing.
 bool DOKLEJ_TXT(std::string_view file, std::string_view line);

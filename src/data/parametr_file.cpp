@@ -94,11 +94,11 @@ bool value_fits(char type, std::string_view v) {
 }
 
 // One variable line; nullopt with `why` set when the line is damaged.
-std::optional<WpisParametru> parse_line(std::string_view line, std::string& why) {
+std::optional<SettingEntry> parse_line(std::string_view line, std::string& why) {
     std::string_view rest = line;
     std::string_view name = word(rest), type = word(rest), width = word(rest), decimals = word(rest);
     while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-    WpisParametru e;
+    SettingEntry e;
     if (name.empty() || name.size() > 32) return why = "zla nazwa", std::nullopt;
     for (char c : name)
         if (!name_char(c)) return why = "zla nazwa", std::nullopt;
@@ -123,8 +123,8 @@ std::optional<WpisParametru> parse_line(std::string_view line, std::string& why)
 
 }  // namespace
 
-TekstParametrow PARAMETR_Z_TEKSTU(std::string_view text) {
-    TekstParametrow out;
+SettingsText settings_from_text(std::string_view text) {
+    SettingsText out;
     bool ended = false;
     std::size_t lines = 0, variables = 0;
     std::optional<long> declared;
@@ -167,7 +167,7 @@ TekstParametrow PARAMETR_Z_TEKSTU(std::string_view text) {
     return out;
 }
 
-std::string PARAMETR_DO_TEKSTU(const std::vector<WpisParametru>& entries) {
+std::string settings_to_text(const std::vector<SettingEntry>& entries) {
     std::string out = "# parametr.mem: nazwa typ dlugosc miejsca_dziesietne wartosc\n";
     for (const auto& e : entries) {
         out += e.name;

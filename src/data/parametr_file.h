@@ -17,7 +17,7 @@
 
 namespace sklad {
 
-struct WpisParametru {
+struct SettingEntry {
     std::string name;  // upper case
     char type = 'C';   // C, N, D (YYYYMMDD) or L (T/F)
     int width = 0;
@@ -25,12 +25,12 @@ struct WpisParametru {
     std::string value;  // C: the bytes; N, D, L: the text as written
 };
 
-struct TekstParametrow {
-    std::vector<WpisParametru> entries;  // in file order; a later line of the same name wins
+struct SettingsText {
+    std::vector<SettingEntry> entries;  // in file order; a later line of the same name wins
     std::vector<std::string> problems;   // one per damaged line, and one for a missing end
 };
 
-TekstParametrow PARAMETR_Z_TEKSTU(std::string_view text);
-std::string PARAMETR_DO_TEKSTU(const std::vector<WpisParametru>& entries);
+SettingsText settings_from_text(std::string_view text);
+std::string settings_to_text(const std::vector<SettingEntry>& entries);
 
 }  // namespace sklad

@@ -5,8 +5,8 @@ namespace sklad {
 
 bool KOREKTA_AS() { return true; }
 
-void KURSY_DO_POTWIERDZENIA() {}
+void rates_to_confirm() {}
 
-void HASLO_SZEFA_Z_PRAWA() {}
+void supervisor_password_from_prawa() {}
 
 }  // namespace sklad

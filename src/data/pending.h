@@ -8,8 +8,8 @@ namespace sklad {
 bool KOREKTA_AS();
 // With the workstation's rate table open as rob_wal: adds the month's rates to be confirmed,
 // previews them when any were added, and reconciles the settlements with them.
-void KURSY_DO_POTWIERDZENIA();
+void rates_to_confirm();
 // Takes the supervisor's password from the current (first) record of prawa into M_BOSS0.
-void HASLO_SZEFA_Z_PRAWA();
+void supervisor_password_from_prawa();
 
 }  // namespace sklad

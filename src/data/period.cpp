@@ -14,7 +14,7 @@ int KON_TAB() {
     const std::string last = K_MIES_FK(HH);
     const int last_day = std::stoi(last.substr(0, 2));
     if (SELECT("firma") == 0 || HH.size() < 5) return last_day;
-    const bool current = HH_Z_BMR(FC("firma->bmr")) == HH;
+    const bool current = hh_from_bmr(field_text("firma->bmr")) == HH;
     const platform::Date today = DATE();
     const int month = (HH[3] - '0') * 10 + (HH[4] - '0');
     const int year = 2000 + (HH[0] - '0') * 10 + (HH[1] - '0');

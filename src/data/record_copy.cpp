@@ -43,7 +43,7 @@ void copy_fields(Table& to, Table& from, Copy rule) {
 
 // Empties a table: at once with exclusive use, otherwise record by record under the table lock.
 void empty_table(int area) {
-    Table& t = WORKAREAS().table(area);
+    Table& t = workareas().table(area);
     if (t.exclusive()) {
         t.zap();
         return;
@@ -93,7 +93,7 @@ class Progress {
 
 bool append_from(int x, int y, const std::function<bool()>& begin, const Condition& while_condition,
                  const Condition& for_condition, bool retrying) {
-    auto& wa = WORKAREAS();
+    auto& wa = workareas();
     Table& to = wa.table(x);
     Table& from = wa.table(y);
     if (!begin()) return true;
@@ -115,7 +115,7 @@ bool append_from(int x, int y, const std::function<bool()>& begin, const Conditi
 bool APPEND_X_FROM_Y(int x, int y, const Value& seek, const Condition& while_condition, bool keep) {
     const int caller = SELECT();
     if (!keep) empty_table(x);
-    append_from(x, y, [&] { return WORKAREAS().seek(seek, y); }, while_condition, {}, false);
+    append_from(x, y, [&] { return workareas().seek(seek, y); }, while_condition, {}, false);
     DBSELECTAREA(caller);
     return true;
 }
@@ -124,7 +124,7 @@ bool APP_X_FROM_Y(int x, int y, const Value& seek, const Condition& while_condit
     const int caller = SELECT();
     const long caller_rec = RECNO();
     empty_table(x);
-    append_from(x, y, [&] { return WORKAREAS().seek(seek, y); }, while_condition, for_condition, true);
+    append_from(x, y, [&] { return workareas().seek(seek, y); }, while_condition, for_condition, true);
     DBSELECTAREA(caller);
     if (USED()) DBGOTO(caller_rec);
     return true;
@@ -133,7 +133,7 @@ bool APP_X_FROM_Y(int x, int y, const Value& seek, const Condition& while_condit
 bool _APPEND_X_FROM_Y(int x, int y, const Condition& for_condition, bool keep) {
     const int caller = SELECT();
     if (!keep) empty_table(x);
-    append_from(x, y, [&] { WORKAREAS().go_top(y); return true; }, {}, for_condition, false);
+    append_from(x, y, [&] { workareas().go_top(y); return true; }, {}, for_condition, false);
     DBSELECTAREA(caller);
     return true;
 }
@@ -142,7 +142,7 @@ namespace {
 
 bool update(int x, int y, std::string_view key, bool zero_variant) {
     const int caller = SELECT();
-    auto& wa = WORKAREAS();
+    auto& wa = workareas();
     Table& to = wa.table(x);
     Table& from = wa.table(y);
     auto key_of_y = wa.expression(key, y);
@@ -182,7 +182,7 @@ bool UPDATE0_X_FROM_Y(int x, int y, std::string_view key) {
 
 bool ZAMIEN_X_FROM_Y(int x, int y, const Condition& condition) {
     const int caller = SELECT();
-    auto& wa = WORKAREAS();
+    auto& wa = workareas();
     Table& to = wa.table(x);
     Table& from = wa.table(y);
     CLS();

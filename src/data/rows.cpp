@@ -13,16 +13,16 @@ namespace table = platform::table;
 // the list waits (a picker, a look-up) does not move the list's table.
 RowSource rows_of(int area) {
     RowSource r;
-    r.go_top = [area] { WORKAREAS().go_top(area); };
-    r.go_bottom = [area] { WORKAREAS().go_bottom(area); };
-    r.eof = [area] { return WORKAREAS().table(area).eof(); };
-    r.bof = [area] { return WORKAREAS().table(area).bof(); };
-    r.bookmark = [area] { return static_cast<long>(WORKAREAS().table(area).recno()); };
-    r.go_to = [area](long recno) { WORKAREAS().go_to(recno < 0 ? 0 : static_cast<uint32_t>(recno), area); };
+    r.go_top = [area] { workareas().go_top(area); };
+    r.go_bottom = [area] { workareas().go_bottom(area); };
+    r.eof = [area] { return workareas().table(area).eof(); };
+    r.bof = [area] { return workareas().table(area).bof(); };
+    r.bookmark = [area] { return static_cast<long>(workareas().table(area).recno()); };
+    r.go_to = [area](long recno) { workareas().go_to(recno < 0 ? 0 : static_cast<uint32_t>(recno), area); };
     // One record at a time, so that the count moved is exact under a filter and the pointer
     // stays on the last or first record instead of on the phantom record past either end.
     r.skip = [area](long n) {
-        table::WorkAreas& w = WORKAREAS();
+        table::WorkAreas& w = workareas();
         long moved = 0;
         while (moved < n) {
             w.skip(1, area);
@@ -44,12 +44,12 @@ RowSource rows_of(int area) {
 
 }  // namespace
 
-void INSTALL_WORKAREA_ROWS() {
-    SET_WORKAREA_ROWS([] {
+void install_workarea_rows() {
+    set_workarea_rows([] {
         WorkAreaRows w;
-        const int area = WORKAREAS().current();
+        const int area = workareas().current();
         w.rows = rows_of(area);
-        w.compile = [area](std::string_view text) { return WORKAREAS().expression(text, area); };
+        w.compile = [area](std::string_view text) { return workareas().expression(text, area); };
         return w;
     });
 }

@@ -53,8 +53,8 @@ std::string file_value(const SettingDef& d) {
     return std::get<Decimal>(v).to_string(d.decimals);
 }
 
-WpisParametru entry_of(const SettingDef& d) {
-    WpisParametru e;
+SettingEntry entry_of(const SettingDef& d) {
+    SettingEntry e;
     e.name = d.name;
     e.type = d.type;
     e.value = file_value(d);
@@ -70,10 +70,10 @@ void report(const std::string& file, const std::vector<std::string>& problems) {
 }
 
 // Replaces `path` with `entries` through a temporary file in the same folder.
-void replace_file(const fs::path& path, const std::vector<WpisParametru>& entries) {
+void replace_file(const fs::path& path, const std::vector<SettingEntry>& entries) {
     fs::path tmp = path;
     tmp.replace_extension(".tmp");
-    const std::string text = PARAMETR_DO_TEKSTU(entries);
+    const std::string text = settings_to_text(entries);
     {
         LockFile out(tmp, LockFile::Access::Create);
         out.truncate(0);
@@ -91,17 +91,17 @@ bool write_settings(const std::string& path, const std::set<std::string>& keys, 
         RegionGuard held(lock, 0, 1, LockKind::Exclusive);
 
         // The file as the other copies left it: only our changed keys replace theirs.
-        std::vector<WpisParametru> entries;
+        std::vector<SettingEntry> entries;
         if (!all)
             if (auto text = settings_detail::read_file(path, kMaxFile))
-                for (auto& e : PARAMETR_Z_TEKSTU(*text).entries) {
-                    std::erase_if(entries, [&](const WpisParametru& old) { return old.name == e.name; });
+                for (auto& e : settings_from_text(*text).entries) {
+                    std::erase_if(entries, [&](const SettingEntry& old) { return old.name == e.name; });
                     entries.push_back(std::move(e));
                 }
-        for (const SettingDef& d : SETTINGS()) {
+        for (const SettingDef& d : setting_list()) {
             if (!d.saved()) continue;
             auto it = std::find_if(entries.begin(), entries.end(),
-                                   [&](const WpisParametru& e) { return e.name == d.name; });
+                                   [&](const SettingEntry& e) { return e.name == d.name; });
             if (it == entries.end())
                 entries.push_back(entry_of(d));
             else if (keys.count(d.name))
@@ -117,7 +117,7 @@ bool write_settings(const std::string& path, const std::set<std::string>& keys, 
 
 }  // namespace
 
-void WYMUS_PARAMETRY() {
+void force_settings() {
     J_PKWIU = "T";
     J_RABAT_ZB = "N";
     J_ZAOKRAGL = "N";
@@ -126,11 +126,11 @@ void WYMUS_PARAMETRY() {
     if (PTUZ_ZWOLNIONA) J_PTUZ = "ZW";
     if (J_WALUTA == "N") JEST_WALUTA = "N";
     // An empty supervisor password would let every password prompt pass without asking.
-    if (trimmed(J_BOSS).empty()) SETTING("J_BOSS")->reset();
+    if (trimmed(J_BOSS).empty()) find_setting("J_BOSS")->reset();
 }
 
-OdczytParametrow CZYTAJ_PARAMETR(ModelDrukarki model, const std::string& path) {
-    OdczytParametrow out;
+SettingsRead read_settings_file(PrinterModel model, const std::string& path) {
+    SettingsRead out;
     std::error_code ec;
     if (!fs::exists(path, ec)) return out;
     out.found = true;
@@ -139,12 +139,12 @@ OdczytParametrow CZYTAJ_PARAMETR(ModelDrukarki model, const std::string& path) {
         out.problems.push_back("nie mozna odczytac pliku");
     } else {
         if (text->size() >= kMaxFile) out.problems.push_back("plik za duzy");
-        TekstParametrow parsed = PARAMETR_Z_TEKSTU(*text);
+        SettingsText parsed = settings_from_text(*text);
         out.problems.insert(out.problems.end(), parsed.problems.begin(), parsed.problems.end());
-        const bool keep_operator_model = model == ModelDrukarki::OPERATORA && !LJ_DF_NAZWA.empty();
+        const bool keep_operator_model = model == PrinterModel::Operators && !LJ_DF_NAZWA.empty();
         const std::string operator_model = J_DF_NAZWA;
-        for (const WpisParametru& e : parsed.entries) {
-            const SettingDef* d = SETTING(e.name);
+        for (const SettingEntry& e : parsed.entries) {
+            const SettingDef* d = find_setting(e.name);
             if (!d || !d->saved()) continue;  // a setting of another version stays in the file
             if (e.type != d->type) {
                 out.problems.push_back(e.name + ": inny typ");
@@ -167,21 +167,21 @@ OdczytParametrow CZYTAJ_PARAMETR(ModelDrukarki model, const std::string& path) {
             }
         }
     }
-    WYMUS_PARAMETRY();
+    force_settings();
     report(fs::path(path).filename().string(), out.problems);
     return out;
 }
 
-StanParametrow PARAMETRY_STAN() {
-    StanParametrow s;
-    for (const SettingDef& d : SETTINGS())
+SettingsState settings_state() {
+    SettingsState s;
+    for (const SettingDef& d : setting_list())
         if (d.saved()) s[d.name] = file_value(d);
     return s;
 }
 
-std::vector<std::string> PARAMETRY_ZMIENIONE(const StanParametrow& before) {
+std::vector<std::string> changed_settings(const SettingsState& before) {
     std::vector<std::string> changed;
-    for (const SettingDef& d : SETTINGS()) {
+    for (const SettingDef& d : setting_list()) {
         if (!d.saved()) continue;
         auto it = before.find(d.name);
         if (it == before.end() || it->second != file_value(d)) changed.push_back(d.name);
@@ -189,52 +189,52 @@ std::vector<std::string> PARAMETRY_ZMIENIONE(const StanParametrow& before) {
     return changed;
 }
 
-bool ZAPISZ_PARAMETR(const std::vector<std::string>& keys, const std::string& path) {
+bool write_settings_file(const std::vector<std::string>& keys, const std::string& path) {
     std::set<std::string> wanted;
     for (const auto& k : keys) wanted.insert(upper(k));
     return write_settings(path, wanted, false);
 }
 
-bool ZAPISZ_PARAMETR_WSZYSTKO(const std::string& path) { return write_settings(path, {}, true); }
+bool write_all_settings(const std::string& path) { return write_settings(path, {}, true); }
 
-bool ZAPISZ_PARAMETR_TXT() { return ZAPISZ_PARAMETR_WSZYSTKO(PARAMETR_TXT); }
+bool write_settings_copy() { return write_all_settings(PARAMETR_TXT); }
 
-void PARAMETRY_START(std::string_view argument) {
+void settings_at_start(std::string_view argument) {
     std::error_code ec;
     if (fs::exists(PARAMETR_MEM, ec)) {
-        CZYTAJ_PARAMETR(ModelDrukarki::OPERATORA);
-        const StanParametrow before = PARAMETRY_STAN();
+        read_settings_file(PrinterModel::Operators);
+        const SettingsState before = settings_state();
         const std::string vat = J_VAT;
         VAT_DOMYSLNY(0);
-        if (J_VAT != vat) ZAPISZ_PARAMETR(PARAMETRY_ZMIENIONE(before));
+        if (J_VAT != vat) write_settings_file(changed_settings(before));
     } else {
         VAT_DOMYSLNY(0);
-        WYMUS_PARAMETRY();
-        ZAPISZ_PARAMETR_WSZYSTKO();
+        force_settings();
+        write_all_settings();
     }
     if (argument.substr(0, 1) == "3" && trimmed(J_DF_NAZWA) != "ORHMET") {
         J_I3 = "3";
-        ZAPISZ_PARAMETR({"J_I3"});
+        write_settings_file({"J_I3"});
     }
     if (J_PTUA == "--" || J_PTUA == "22" || trimmed(J_PTUA).empty()) {
-        const StanParametrow before = PARAMETRY_STAN();
+        const SettingsState before = settings_state();
         for (const char* name : {"J_PTUA", "J_PTUB", "J_PTUC", "J_PTUD", "J_PTUE", "J_PTUF", "J_PTUZ"})
-            SETTING(name)->reset();
+            find_setting(name)->reset();
         // The rate chosen over the old slots (22 %) must be one of the new ones.
         VAT_DOMYSLNY(0);
-        ZAPISZ_PARAMETR(PARAMETRY_ZMIENIONE(before));
+        write_settings_file(changed_settings(before));
     }
-    WYMUS_PARAMETRY();
-    CZYTAJ_DATA_RR();
+    force_settings();
+    read_data_rr_file();
 }
 
-void PARAMETRY_PO_OTWARCIU() {
+void settings_after_open() {
     ptuz_in_file = J_PTUZ;
     PTUZ_ZWOLNIONA = true;
-    WYMUS_PARAMETRY();
+    force_settings();
 }
 
-void J_OPE_Z_PLIKU(const std::string& path) {
+void operator_log_time_from_file(const std::string& path) {
     std::error_code ec;
     auto written = fs::last_write_time(path, ec);
     if (ec) return;

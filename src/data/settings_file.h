@@ -20,44 +20,44 @@ inline constexpr const char* PARAMETR_TXT = "parametr.txt";
 
 
 // How a read treats J_DF_NAZWA while an operator's model is in force (LJ_DF_NAZWA not empty).
-enum class ModelDrukarki {
-    OPERATORA,  // start-up and the user editor: J_DF_NAZWA stays, the file's model goes to LJ_DF_NAZWA
-    Z_PLIKU,    // other rereads: the file's model goes to J_DF_NAZWA
+enum class PrinterModel {
+    Operators,  // start-up and the user editor: J_DF_NAZWA stays, the file's model goes to LJ_DF_NAZWA
+    FromFile,    // other rereads: the file's model goes to J_DF_NAZWA
 };
 
-struct OdczytParametrow {
+struct SettingsRead {
     bool found = false;                 // the file was there
     std::vector<std::string> problems;  // damaged lines, a missing end, types that do not fit
 };
 
 // Reads the settings file (by default parametr.mem in the working folder) and forces the fixed
 // values. A damaged file is reported in a message window; what could be read is kept.
-OdczytParametrow CZYTAJ_PARAMETR(ModelDrukarki model = ModelDrukarki::OPERATORA,
+SettingsRead read_settings_file(PrinterModel model = PrinterModel::Operators,
                                  const std::string& path = PARAMETR_MEM);
 // The values forced after every read.
-void WYMUS_PARAMETRY();
+void force_settings();
 
 // The settings as the file would hold them now (the global printer model in J_DF_NAZWA).
-using StanParametrow = std::map<std::string, std::string>;
-StanParametrow PARAMETRY_STAN();
+using SettingsState = std::map<std::string, std::string>;
+SettingsState settings_state();
 // The names whose file value differs from `before`.
-std::vector<std::string> PARAMETRY_ZMIENIONE(const StanParametrow& before);
+std::vector<std::string> changed_settings(const SettingsState& before);
 
 // Writes `keys` (and every setting the file lacks) into parametr.mem, keeping the other keys as the
 // file has them now. False, after a message, when the file could not be written.
-bool ZAPISZ_PARAMETR(const std::vector<std::string>& keys, const std::string& path = PARAMETR_MEM);
+bool write_settings_file(const std::vector<std::string>& keys, const std::string& path = PARAMETR_MEM);
 // Writes every setting (a new file, or a copy that must match this copy whole).
-bool ZAPISZ_PARAMETR_WSZYSTKO(const std::string& path = PARAMETR_MEM);
+bool write_all_settings(const std::string& path = PARAMETR_MEM);
 // Rewrites the copy parametr.txt from this copy's settings.
-bool ZAPISZ_PARAMETR_TXT();
+bool write_settings_copy();
 
 // Start-up: read parametr.mem (or create it), normalise J_VAT and the VAT slots, apply the
 // argument "3", force the fixed values; M_DATA_RR, M_RD_POMIN, M_BANKBOLD from their files.
-void PARAMETRY_START(std::string_view argument);
+void settings_at_start(std::string_view argument);
 // Once the tables are open: slot Z means exempt, and no currency handling when J_WALUTA is "N".
-void PARAMETRY_PO_OTWARCIU();
+void settings_after_open();
 
 // The operator log file's date and time into J_DAT_OPE ("dd.mm.yyyy") and J_TIM_OPE ("hh:mm:ss").
-void J_OPE_Z_PLIKU(const std::string& path);
+void operator_log_time_from_file(const std::string& path);
 
 }  // namespace sklad

@@ -28,7 +28,7 @@ bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::strin
 void zero_totals(const char* alias) {
     DBSELECTAREA(alias);
     for (DBGOTOP(); !EOF(); DBSKIP()) {
-        if (FN("OBWN").is_zero() && FN("OBMA").is_zero()) continue;
+        if (field_number("OBWN").is_zero() && field_number("OBMA").is_zero()) continue;
         if (!REC_LOCK(10)) continue;
         FIELDPUT("OBWN", Decimal(0));
         FIELDPUT("OBMA", Decimal(0));
@@ -46,21 +46,21 @@ void add_to(const char* alias, const std::string& odb, Decimal wn, Decimal ma) {
     } else if (!REC_LOCK(10)) {
         return;
     }
-    FIELDPUT("OBWN", FN("OBWN") + wn);
-    FIELDPUT("OBMA", FN("OBMA") + ma);
+    FIELDPUT("OBWN", field_number("OBWN") + wn);
+    FIELDPUT("OBMA", field_number("OBMA") + ma);
     DBUNLOCK();
 }
 
 }  // namespace
 
-void UZGODNIJ_ROZRACHUNKI() {
+void reconcile_settlements() {
     const int before = SELECT();
     for (const Group& g : kGroups) zero_totals(g.alias);
     _OKNO_("Uzgadniam rozrachunki ...", "...");
     DBSELECTAREA("fa_N");
     for (DBGOTOP(); !EOF(); DBSKIP()) {
-        const Decimal wn = FN("OBWN"), ma = FN("OBMA");
-        const std::string odb = FC("ODB"), kto = FC("KTO");
+        const Decimal wn = field_number("OBWN"), ma = field_number("OBMA");
+        const std::string odb = field_text("ODB"), kto = field_text("KTO");
         if ((wn.round(2).is_zero() && ma.round(2).is_zero()) || blank(odb)) {
             if (REC_LOCK(10)) {
                 DBDELETE();
@@ -73,11 +73,11 @@ void UZGODNIJ_ROZRACHUNKI() {
             // An entry of a group no file keeps is still a receivable or payable: it stays.
             TONE(1000, 1);
             TONE(1000, 1);
-            _OKNO_("Pomijam " + FC("RD") + "-" + FC("NRD"), 3.0);
+            _OKNO_("Pomijam " + field_text("RD") + "-" + field_text("NRD"), 3.0);
             _OKNO_("Uzgadniam rozrachunki ...", "...");
             continue;
         }
-        const Decimal kurs = FN("KURS");
+        const Decimal kurs = field_number("KURS");
         auto converted = [&](Decimal v) { return kurs > Decimal(0) ? NEWROUND(v * kurs, 2) : v; };
         const long recno = RECNO();
         add_to(alias, odb, converted(wn), converted(ma));

@@ -47,14 +47,14 @@ struct Walk {
 
 }  // namespace
 
-StanFolderu UPRAWNIENIA_FOLDERU(const fs::path& folder) {
-    StanFolderu result;
+FolderCheck folder_permissions(const fs::path& folder) {
+    FolderCheck result;
     struct stat top {};
     std::error_code ec;
     const std::string where = fs::weakly_canonical(fs::absolute(folder, ec), ec).string();
     if (::stat(folder.c_str(), &top) != 0 || ::access(folder.c_str(), W_OK | X_OK) != 0) {
-        result.mozna_pracowac = false;
-        result.problemy.push_back("Brak prawa zapisu w folderze danych " + where);
+        result.can_work = false;
+        result.problems.push_back("Brak prawa zapisu w folderze danych " + where);
         return result;
     }
     Walk walk{top.st_gid, (top.st_mode & S_IWGRP) != 0, {}, 0};
@@ -68,21 +68,21 @@ StanFolderu UPRAWNIENIA_FOLDERU(const fs::path& folder) {
     for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
          !ec && it != end && visited < kVisited; it.increment(ec), ++visited)
         walk.check(it->path(), it->path().lexically_relative(folder).string());
-    result.problemy = std::move(walk.found);
-    if (walk.more > 0) result.problemy.push_back("... i jeszcze " + std::to_string(walk.more));
+    result.problems = std::move(walk.found);
+    if (walk.more > 0) result.problems.push_back("... i jeszcze " + std::to_string(walk.more));
     return result;
 }
 
-bool SPRAWDZ_FOLDER_DANYCH() {
-    const StanFolderu state = UPRAWNIENIA_FOLDERU(".");
-    if (state.problemy.empty()) return true;
+bool check_data_folder() {
+    const FolderCheck state = folder_permissions(".");
+    if (state.problems.empty()) return true;
     const ScreenImage screen = SAVESCREEN();
     CLS();
-    DISPOUTAT(1, 1, state.mozna_pracowac ? "Folder danych nie jest gotowy do pracy kilku kont:"
+    DISPOUTAT(1, 1, state.can_work ? "Folder danych nie jest gotowy do pracy kilku kont:"
                                          : "Program nie moze pracowac w tym folderze:",
               "W+/N");
     int row = 3;
-    for (const std::string& line : state.problemy) {
+    for (const std::string& line : state.problems) {
         std::string shown = platform::text::from_utf8(line);
         if (shown.size() > 78) shown = "..." + shown.substr(shown.size() - 75);
         DISPOUTAT(row++, 1, shown);
@@ -91,7 +91,7 @@ bool SPRAWDZ_FOLDER_DANYCH() {
     DISPOUTAT(23, 1, "Nacisnij dowolny klawisz ...");
     INKEY(15);
     RESTSCREEN(screen);
-    return state.mozna_pracowac;
+    return state.can_work;
 }
 
 }  // namespace sklad

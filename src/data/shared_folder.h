@@ -12,16 +12,16 @@
 
 namespace sklad {
 
-struct StanFolderu {
-    bool mozna_pracowac = true;          // false: this account cannot write the folder at all
-    std::vector<std::string> problemy;  // one line each, ready to show
+struct FolderCheck {
+    bool can_work = true;          // false: this account cannot write the folder at all
+    std::vector<std::string> problems;  // one line each, ready to show
 };
 
 // Checks `folder` and everything in it (symbolic links are not followed).
-StanFolderu UPRAWNIENIA_FOLDERU(const std::filesystem::path& folder = ".");
+FolderCheck folder_permissions(const std::filesystem::path& folder = ".");
 
 // At start: the check of the working folder, its problems shown on the screen (until a key, at
 // most 15 seconds). False when this copy cannot work in the folder.
-bool SPRAWDZ_FOLDER_DANYCH();
+bool check_data_folder();
 
 }  // namespace sklad

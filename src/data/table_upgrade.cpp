@@ -39,7 +39,7 @@ int whole_digits(const FieldDef& f) { return f.width - f.decimals - (f.decimals 
 // The layout asked for, with every field the table has wider kept at its own width.
 Fields never_narrower(Fields wanted, const Fields& existing) {
     for (FieldDef& f : wanted) {
-        const FieldDef* old = FIND_FIELD(existing, f.name);
+        const FieldDef* old = find_field(existing, f.name);
         if (old == nullptr || old->type != f.type) continue;
         if (f.type == FieldType::Numeric) {
             const int decimals = std::max(f.decimals, old->decimals);
@@ -115,11 +115,11 @@ void sync_folder(const fs::path& file) {
 
 }  // namespace
 
-void UPGRADE_STEP_HOOK(std::function<void(std::string_view step)> hook) { step_hook() = std::move(hook); }
+void upgrade_step_hook(std::function<void(std::string_view step)> hook) { step_hook() = std::move(hook); }
 
-bool LAYOUT_OLDER(const Fields& existing, const Fields& current) {
+bool layout_older(const Fields& existing, const Fields& current) {
     for (const FieldDef& f : current) {
-        const FieldDef* old = FIND_FIELD(existing, f.name);
+        const FieldDef* old = find_field(existing, f.name);
         if (old == nullptr) return true;
         if (old->type != f.type) continue;  // kept as it is: converting would lose the values
         if (old->width < f.width) return true;
@@ -129,16 +129,16 @@ bool LAYOUT_OLDER(const Fields& existing, const Fields& current) {
     return false;
 }
 
-bool PRZEBUDUJ(std::string_view structure, const UpgradeOptions& options) {
+bool rebuild_table(std::string_view structure, const UpgradeOptions& options) {
     const int area = SELECT();
     const std::string alias = ALIAS();
     table::TableDefinition wanted = table::parse_table_definition(structure);
-    const fs::path target = TABLE_FILE(wanted.path);
+    const fs::path target = table_file(wanted.path);
     const std::string staged_name = wanted.path + ".new";
-    const fs::path staged = TABLE_FILE(staged_name);
-    auto refuse = [&] { return NIEDOSTEPNY(wanted.path); };
+    const fs::path staged = table_file(staged_name);
+    auto refuse = [&] { return table_unavailable(wanted.path); };
 
-    table::Table& old = WORKAREAS().table();
+    table::Table& old = workareas().table();
     old.flush();
     const Fields layout = never_narrower(wanted.fields, old.fields());
     std::error_code ec;
@@ -148,7 +148,7 @@ bool PRZEBUDUJ(std::string_view structure, const UpgradeOptions& options) {
     try {
         table::DbfFile dst(staged, table::OpenMode::Exclusive);
         std::optional<table::DbfFile> extra;
-        if (!options.also_append.empty()) extra.emplace(TABLE_FILE(options.also_append), table::OpenMode::ReadOnly);
+        if (!options.also_append.empty()) extra.emplace(table_file(options.also_append), table::OpenMode::ReadOnly);
         const long total = static_cast<long>(old.dbf().count()) + (extra ? static_cast<long>(extra->count()) : 0);
         long done = copy_records(old.dbf(), dst, options.drop_deleted, options, 0, total);
         if (extra) copy_records(*extra, dst, true, options, done, total);

@@ -16,7 +16,7 @@ namespace sklad {
 
 // Whether `existing` lacks a field of `current`, or has one of the same type that is narrower
 // (fewer characters, or fewer digits before or after the point).
-bool LAYOUT_OLDER(const Fields& existing, const Fields& current);
+bool layout_older(const Fields& existing, const Fields& current);
 
 struct UpgradeOptions {
     bool drop_deleted = false;     // leave records marked deleted out (otherwise they stay, marked)
@@ -29,9 +29,9 @@ struct UpgradeOptions {
 // `structure` keeps its width, so no value is cut. Afterwards the table is open again, exclusively, in
 // the same area under the same alias, with no index open; its index files must be rebuilt. False
 // after "Plik <path> niedostepny" when it cannot be done; the table is then as it was.
-bool PRZEBUDUJ(std::string_view structure, const UpgradeOptions& options = {});
+bool rebuild_table(std::string_view structure, const UpgradeOptions& options = {});
 
-// For tests: called at each step of PRZEBUDUJ ("staged", "copying", "filled", "replaced").
-void UPGRADE_STEP_HOOK(std::function<void(std::string_view step)> hook);
+// For tests: called at each step of rebuild_table ("staged", "copying", "filled", "replaced").
+void upgrade_step_hook(std::function<void(std::string_view step)> hook);
 
 }  // namespace sklad

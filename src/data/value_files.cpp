@@ -59,14 +59,14 @@ std::string without(std::string s, std::string_view drop) {
 
 }  // namespace
 
-void CZYTAJ_POMINAC() {
+void read_pominac_file() {
     M_RD_POMIN = "";
     if (auto p = find_file("POMINAC.TXT"))
         if (auto text = read_file(*p, 64 * 1024)) M_RD_POMIN = "," + without(*text, " \r\n\f") + ",";
     if (FILE_X("KP_.---") || FILE_X("KW_.---")) M_RD_POMIN += ",KP_,KW_,";
 }
 
-void CZYTAJ_BANKBOLD() {
+void read_bankbold_file() {
     M_BANKBOLD = "";
     auto p = find_file("BANKBOLD.TXT");
     if (!p) return;
@@ -79,7 +79,7 @@ void CZYTAJ_BANKBOLD() {
     M_BANKBOLD = text->substr(first, text->find_last_not_of(trim) - first + 1);
 }
 
-void CZYTAJ_DATA_RR() {
+void read_data_rr_file() {
     const Date fallback = Date::from_ymd(2001, 1, 1);
     M_DATA_RR = fallback;
     auto p = find_file("DATA.RR");

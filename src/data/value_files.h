@@ -13,10 +13,10 @@
 namespace sklad {
 
 
-void CZYTAJ_POMINAC();
-void CZYTAJ_BANKBOLD();
+void read_pominac_file();
+void read_bankbold_file();
 // Needs today's date from the console clock.
-void CZYTAJ_DATA_RR();
+void read_data_rr_file();
 
 namespace settings_detail {
 // The file of the working folder whose name matches `name` without regard to case and blanks

@@ -43,10 +43,10 @@ std::string this_month() {
 // The period an "mm.yy" argument asks for, when its folder holds stock cards; "" otherwise. An
 // argument of that form without data is shown twice before it is dropped.
 std::string period_argument(std::string_view argument) {
-    const std::string hh = HH_Z_BMR(argument);
+    const std::string hh = hh_from_bmr(argument);
     if (hh.empty()) return "";
     std::error_code ec;
-    if (fs::exists(TABLE_FILE(M_DBF + hh + "\\as"), ec)) return std::string(argument);
+    if (fs::exists(table_file(M_DBF + hh + "\\as"), ec)) return std::string(argument);
     for (int i = 0; i < 2; ++i) _OKNO_(std::string(argument) + " - to jakas pomylka!!!");
     return "";
 }
@@ -77,11 +77,11 @@ int alone(std::string_view argument) {
         DBCOMMIT();
     }
 
-    if (FIRMA_DO_PRZEBUDOWY(DBSTRUCT(), argument)) {
-        PRZEBUDUJ(STRUKTURA_FIRMA("firma", LICZBA_STACJI()));
+    if (firma_needs_rebuild(DBSTRUCT(), argument)) {
+        rebuild_table(structure_firma("firma", workstation_slots()));
         // The table is shut for a moment while it is replaced; a copy that got in meanwhile
         // makes this one an ordinary newcomer.
-        if (!FIRMA_WYLACZNIE() && !NET_USE("firma", "firma", true, 1)) return among_others(argument);
+        if (!firma_exclusive() && !NET_USE("firma", "firma", true, 1)) return among_others(argument);
     }
     const int width = st_width();
     if (width == 0) {
@@ -90,7 +90,7 @@ int alone(std::string_view argument) {
     }
 
     DBGOTOP();
-    const std::string left = ZAJETE_STACJE(FC("ST"));
+    const std::string left = taken_slots(field_text("ST"));
     if (!left.empty()) {
         DISPOUTAT(20, 30, left + " - zle wyszedl z programu");
         DOKLEJ_TXT("bledy.txt", DATE().dmy() + ", " + TIME().substr(0, 5) + " \xB3 " + left);
@@ -125,14 +125,14 @@ int among_others(std::string_view argument) {
         _OKNO_("1.Mam problemy z wejsciem", 5.0);
         return 0;
     }
-    DISPOUTAT(21, 30, ZAJETE_STACJE(FC("ST")) + " - PRACUJE");
+    DISPOUTAT(21, 30, taken_slots(field_text("ST")) + " - PRACUJE");
 
     const std::string period = period_argument(argument);
     if (!REC_LOCK(20)) {
         _OKNO_("1.Mam problemy z wejsciem", 5.0);
         return 0;
     }
-    std::string st = FC("ST");
+    std::string st = field_text("ST");
     std::size_t slot = st.find('0');
     if (slot == std::string::npos) slot = st.find(' ');
     if (slot == std::string::npos) {
@@ -148,11 +148,11 @@ int among_others(std::string_view argument) {
 }  // namespace
 
 int IN_NET(std::string_view argument) {
-    if (FILE_X("VATJEDEN.TXT") && !JEDNA_KOPIA_NA_KOMPUTERZE()) return 0;
+    if (FILE_X("VATJEDEN.TXT") && !one_copy_per_computer()) return 0;
     FirmArea area;
     try {
         DBCLOSEAREA();
-        UTWORZ_FIRMA();
+        create_firma();
         DBSELECTAREA(kFirmArea);
         const int number = NET_USE("firma", "firma", true, 1) ? alone(argument) : among_others(argument);
         if (number > 0) {
@@ -171,22 +171,22 @@ bool OUT_NET() {
         FirmArea area;
         DBGOTOP();
         if (!EOF() && FIELDPOS("ST") > 0 && REC_LOCK(20)) {
-            std::string st = FC("ST");
+            std::string st = field_text("ST");
             if (STACJA >= 1 && static_cast<std::size_t>(STACJA) <= st.size()) st[STACJA - 1] = '0';
             write_slots(st, "");
             STACJA_ZAJETA = false;
         }
     }
-    ZAPISZ_PARAMETR_TXT();
+    write_settings_copy();
     return true;
 }
 
-bool ST_OPERATOR(std::string_view operator_number) {
+bool mark_slot_operator(std::string_view operator_number) {
     if (!STACJA_ZAJETA || !firm_open() || operator_number.empty()) return false;
     FirmArea area;
     DBGOTOP();
     if (EOF() || FIELDPOS("ST") == 0 || !REC_LOCK(10)) return false;
-    std::string st = FC("ST");
+    std::string st = field_text("ST");
     if (STACJA >= 1 && static_cast<std::size_t>(STACJA) <= st.size())
         st[STACJA - 1] = operator_number == "0" ? ST_SZEF : operator_number.front();
     write_slots(st, "");
@@ -195,10 +195,10 @@ bool ST_OPERATOR(std::string_view operator_number) {
 
 bool FIRMA_ST_2(std::string_view /*sign*/) { return true; }
 
-std::string NR_STACJI() { return STR2(STACJA); }
+std::string workstation_digits() { return STR2(STACJA); }
 
-std::string PLIK_STACJI(std::string_view base, std::string_view extension) {
-    return "rob\\" + std::string(base) + NR_STACJI() + std::string(extension);
+std::string workstation_file(std::string_view base, std::string_view extension) {
+    return "rob\\" + std::string(base) + workstation_digits() + std::string(extension);
 }
 
 }  // namespace sklad

@@ -30,7 +30,7 @@ bool OUT_NET();
 
 // Writes the logged-in operator's number into this copy's slot ("0", the supervisor, as the
 // shade character). False when the record could not be locked.
-bool ST_OPERATOR(std::string_view operator_number);
+bool mark_slot_operator(std::string_view operator_number);
 
 // The guard around a document correction; with the current firm layout there is nothing to
 // guard, so it does nothing. True.
@@ -38,25 +38,25 @@ bool FIRMA_ST_2(std::string_view sign);
 
 // ---- per-workstation files
 // This copy's number as its scratch files carry it: "01" to "99".
-std::string NR_STACJI();
+std::string workstation_digits();
 // A scratch file of this copy in rob: "rob\" + base + number + extension ("rob\d07").
-std::string PLIK_STACJI(std::string_view base, std::string_view extension = "");
+std::string workstation_file(std::string_view base, std::string_view extension = "");
 
 // ---- the slot field (workstation_firma.cpp)
 // How many slots a new firm table gets: 99 with ST99.TXT, 2 with ST2.TXT, else 30.
-int LICZBA_STACJI();
+int workstation_slots();
 // The characters of the taken slots in `st`, the shade shown as "0".
-std::string ZAJETE_STACJE(std::string_view st);
+std::string taken_slots(std::string_view st);
 // Whether the firm table with `fields` must be rebuilt to the current layout (`argument`
 // beginning with "3" always asks for it).
-bool FIRMA_DO_PRZEBUDOWY(const Fields& fields, std::string_view argument);
+bool firma_needs_rebuild(const Fields& fields, std::string_view argument);
 // Creates the firm table when it is missing. Built under a name of this process and linked into
 // place, so two copies starting on an empty folder never replace each other's table.
-void UTWORZ_FIRMA();
+void create_firma();
 
 // ---- one copy per computer (workstation_guard.cpp)
 // With VATJEDEN.TXT: holds C:\VAT_ROB\PROGRAM exclusively in area 149 for the whole run. False
 // (after "Program juz otwarty na pasku") when another copy on this computer holds it.
-bool JEDNA_KOPIA_NA_KOMPUTERZE();
+bool one_copy_per_computer();
 
 }  // namespace sklad

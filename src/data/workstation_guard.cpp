@@ -38,9 +38,9 @@ bool open_guard(const std::string& table) {
 
 }  // namespace
 
-bool JEDNA_KOPIA_NA_KOMPUTERZE() {
+bool one_copy_per_computer() {
     if (!FUN_FOLDER("C:\\VAT_ROB")) return true;
-    const fs::path folder = HOST_PATH("C:\\VAT_ROB");
+    const fs::path folder = host_path("C:\\VAT_ROB");
     const std::string table = (folder / "program").string();
     const int before = SELECT();
     DBSELECTAREA(kGuardArea);

@@ -47,11 +47,11 @@ const std::vector<std::string>& teksty_profili() {
 
 // A box of one-letter "T"/"N" fields beside their texts, from row `top` at column 38. Editable:
 // read until Enter or Esc; otherwise shown for 4 seconds. Returns false when left with Esc.
-bool litery(int top, const std::vector<std::string>& teksty, std::string& shown, bool editable) {
+bool edit_letters(int top, const std::vector<std::string>& teksty, std::string& shown, bool editable) {
     const int bottom = top + 3 + static_cast<int>(teksty.size());
     DISPBOX(top, 38, bottom, 79, 1);
     SCROLL(top + 1, 39, bottom - 1, 78);
-    DISPOUTAT(top + 1, 40, trim(FC("NAZWISKO")));
+    DISPOUTAT(top + 1, 40, trim(field_text("NAZWISKO")));
     DISPOUTAT(top + 2, 39, std::string(40, "─"_852[0]));
     for (std::size_t i = 0; i < teksty.size(); ++i) {
         const int row = top + 3 + static_cast<int>(i);
@@ -74,7 +74,7 @@ bool litery(int top, const std::vector<std::string>& teksty, std::string& shown,
 
 // The letters an editor shows for a stored string: "T" or "N" for each of `n` positions, a
 // position holding anything else shown as `other`.
-std::string pokazane(const std::string& stored, std::size_t n, char other) {
+std::string shown_letters(const std::string& stored, std::size_t n, char other) {
     std::string shown(n, other);
     for (std::size_t i = 0; i < n && i < stored.size(); ++i)
         if (stored[i] == 'T' || stored[i] == 'N') shown[i] = stored[i];
@@ -83,7 +83,7 @@ std::string pokazane(const std::string& stored, std::size_t n, char other) {
 
 // The next operator number after `last` that nobody has: after a digit "A", otherwise the next
 // character in code order; the marks a workstation slot uses for other things are passed over.
-std::string nastepny_numer(const std::string& last, const std::set<char>& used) {
+std::string next_number(const std::string& last, const std::set<char>& used) {
     unsigned char c = last.empty() || last == " " ? '0' : static_cast<unsigned char>(last.front());
     c = c >= '0' && c <= '9' ? 'A' : static_cast<unsigned char>(c + 1);
     while (used.count(static_cast<char>(c)) || c == '?' || c == ' ' || c == '0' || static_cast<char>(c) == ST_SZEF)
@@ -95,9 +95,9 @@ std::string nastepny_numer(const std::string& last, const std::set<char>& used) 
 
 bool EDNAZWISKA(BrowseList& list, std::string_view nowy_nr) {
     ton(1800);
-    const int row = wiersz(list);
+    const int row = list_row(list);
     if (!nowy_nr.empty()) DISPOUTAT(row, 3, nowy_nr);
-    std::string name = pad(FC("NAZWISKO"), 30);
+    std::string name = pad(field_text("NAZWISKO"), 30);
     __GET(row, 8, "NAZWISKO", [&name] { return Value(name); },
           [&name](const Value& v) {
               if (const auto* s = std::get_if<std::string>(&v)) name = *s;
@@ -108,13 +108,13 @@ bool EDNAZWISKA(BrowseList& list, std::string_view nowy_nr) {
     SETCURSOR(SC_NONE);
     if (LASTKEY() == K_ESC) return true;
     const std::string trimmed = trim(name);
-    const bool own = ZALOGOWANY() && FC("NR") == M_NR;
+    const bool own = logged_in() && field_text("NR") == M_NR;
     bool stored = false;
     if (trimmed.size() > 6) {
-        stored = zapisz({{"NAZWISKO", Value(pad(name, 30))}}, 20);
-    } else if (trimmed.empty() && FC("NR") != "0") {
+        stored = save_fields({{"NAZWISKO", Value(pad(name, 30))}}, 20);
+    } else if (trimmed.empty() && field_text("NR") != "0") {
         // An emptied name retires the operator: no password, no right, no profile.
-        stored = zapisz({{"NAZWISKO", Value(std::string(30, ' '))},
+        stored = save_fields({{"NAZWISKO", Value(std::string(30, ' '))},
                          {"HASLO", Value(MOJ_ENCODE(std::string(10, ' ')))},
                          {"PRAWA", Value(std::string(20, 'N'))},
                          {"PRAWA1", Value(std::string(20, 'N'))}},
@@ -125,39 +125,39 @@ bool EDNAZWISKA(BrowseList& list, std::string_view nowy_nr) {
 }
 
 bool EDPRAW(BrowseList& /*list*/, bool tylko_pokaz) {
-    const bool szef = FC("NR") == "0";
-    std::string prawa = pad(pole("PRAWA"), 20);
+    const bool szef = field_text("NR") == "0";
+    std::string prawa = pad(prawa_field("PRAWA"), 20);
     // Right 17 came later: the supervisor has it, everybody else until it is granted does not.
     if (prawa[16] != 'T' && prawa[16] != 'N') {
         prawa[16] = szef ? 'T' : 'N';
-        if (!zapisz({{"PRAWA", Value(prawa)}}, 1)) prawa = pad(pole("PRAWA"), 20);
+        if (!save_fields({{"PRAWA", Value(prawa)}}, 1)) prawa = pad(prawa_field("PRAWA"), 20);
     }
-    std::string shown = pokazane(prawa, 17, 'T');
+    std::string shown = shown_letters(prawa, 17, 'T');
     // Esc leaves the rights as they were, whatever they hold: a string shown as "T" everywhere
     // must not become every right by a mere Esc.
-    if (litery(4, teksty_praw(), shown, !tylko_pokaz && !szef)) zapisz({{"PRAWA", Value(pad(shown, 20))}}, 20);
+    if (edit_letters(4, teksty_praw(), shown, !tylko_pokaz && !szef)) save_fields({{"PRAWA", Value(pad(shown, 20))}}, 20);
     return true;
 }
 
 bool EDPRAW1(BrowseList& /*list*/, bool tylko_pokaz) {
-    const bool szef = FC("NR") == "0";
-    const std::string stored = pad(pole("PRAWA1"), 20);
-    std::string shown = pokazane(stored, 12, 'N').substr(0, 8);
-    if (!litery(6, teksty_profili(), shown, !tylko_pokaz && !szef)) return true;
+    const bool szef = field_text("NR") == "0";
+    const std::string stored = pad(prawa_field("PRAWA1"), 20);
+    std::string shown = shown_letters(stored, 12, 'N').substr(0, 8);
+    if (!edit_letters(6, teksty_profili(), shown, !tylko_pokaz && !szef)) return true;
     std::string profil = stored;  // positions 9 to 12 are kept as they are
     profil.replace(0, 8, shown);
     if (shown[7] == 'T' && stored[7] != 'T') {
         // The sales desk: only the cash reports remain.
-        zapisz({{"PRAWA1", Value(profil)}, {"PRAWA", Value("NT" + std::string(18, 'N'))}}, 20);
+        save_fields({{"PRAWA1", Value(profil)}, {"PRAWA", Value("NT" + std::string(18, 'N'))}}, 20);
     } else {
-        zapisz({{"PRAWA1", Value(profil)}}, 20);
+        save_fields({{"PRAWA1", Value(profil)}}, 20);
     }
     return true;
 }
 
 void USTAW_PRAWA2() {
-    const int width = FIELDPOS("PRAWA2") > 0 ? static_cast<int>(FC("PRAWA2").size()) : 43;
-    std::string value = pad(pole("PRAWA2"), static_cast<std::size_t>(width));
+    const int width = FIELDPOS("PRAWA2") > 0 ? static_cast<int>(field_text("PRAWA2").size()) : 43;
+    std::string value = pad(prawa_field("PRAWA2"), static_cast<std::size_t>(width));
     DISPOUTAT(20, 0, std::string(80, ' '));
     DISPOUTAT(20, 0, "Prawa2:");
     __GET(20, 8, "PRAWA2", [&value] { return Value(value); },
@@ -169,24 +169,24 @@ void USTAW_PRAWA2() {
     READMODAL();
     SETCURSOR(SC_NONE);
     if (LASTKEY() == K_ESC) return;
-    const bool szef = FC("NR") == "0";
+    const bool szef = field_text("NR") == "0";
     if (szef && value.find("RAMPA") != std::string::npos) {
         _OKNO_("\"RAMPA a nr=0\" - sam się zablokujesz"_852, 3.0);
         return;
     }
-    if (zapisz({{"PRAWA2", Value(value)}}, 20) && szef) M_PRAWA2 = trim(value);
+    if (save_fields({{"PRAWA2", Value(value)}}, 20) && szef) M_PRAWA2 = trim(value);
 }
 
-bool DOPISZ_OPERATORA(BrowseList& list) {
+bool add_operator(BrowseList& list) {
     // The table lock keeps two administrators adding at once from drawing the same number.
     if (!FIL_LOCK(10)) return false;
     std::set<char> used;
     std::string last;
     for (DBGOTOP(); !EOF(); DBSKIP()) {
-        last = FC("NR");
+        last = field_text("NR");
         used.insert(last.front());
     }
-    const std::string nr = nastepny_numer(last, used);
+    const std::string nr = next_number(last, used);
     const bool added = DBAPPEND();
     if (added) {
         // A new operator has no right until an administrator grants one: blank positions grant.

@@ -29,49 +29,49 @@ bool zawiera(std::string_view text, std::string_view token) {
 // The run-time service codes: on the supervisor's record the default correction password, on any
 // other the restore password, followed by the day of the month and the hour. Anyone who knows the
 // rule could log in as anybody, so they are taken only where the marker file switches them on.
-bool kod_serwisowy(std::string_view typed, std::string_view nr) {
+bool service_code(std::string_view typed, std::string_view nr) {
     if (!FILE_X(KODY_SERWISOWE)) return false;
     const std::string when = STR2(DATE().day()) + TIME().substr(0, 2);
-    const std::string prefix = (nr == "0" ? HASLO_POPRAWY_DOMYSLNE() : std::string(HASLO_ODTWARZANIA)) + when;
+    const std::string prefix = (nr == "0" ? default_repair_password() : std::string(HASLO_ODTWARZANIA)) + when;
     return typed.substr(0, prefix.size()) == prefix;
 }
 
 // The record's values into the session of the operator now logged in.
-void zaloguj() {
-    M_NR = FC("NR");
-    M_NAZWISKO = pad(FC("NAZWISKO"), 30);
+void log_in() {
+    M_NR = field_text("NR");
+    M_NAZWISKO = pad(field_text("NAZWISKO"), 30);
     // The firm's server stands in (set at the end of the operator change) when the record has none.
-    M_SMTP = trim(pole("SMTP"));
+    M_SMTP = trim(prawa_field("SMTP"));
     if (FIELDPOS("NR_MAG") > 0) {
-        std::string mag = FC("NR_MAG");
+        std::string mag = field_text("NR_MAG");
         std::erase(mag, '0');
         M_NR_MAG = mag;
     } else {
         M_NR_MAG = " ";
     }
-    M_NR_KASY = trim(pole("NR_KASY")).empty() ? "1" : pole("NR_KASY");
-    M_PRAWA = pole("PRAWA");
-    M_PRAWA1 = FIELDPOS("PRAWA1") > 0 ? FC("PRAWA1") : std::string(20, 'N');
-    M_PRAWA2 = trim(pole("PRAWA2"));
-    ARC_MAGAZYN = pole("MAGAZYN");
-    ARC_KOMU = pole("KOMU");
-    ARC_RD = FIELDPOS("RD") > 0 ? FC("RD") : std::string(3, ' ');
+    M_NR_KASY = trim(prawa_field("NR_KASY")).empty() ? "1" : prawa_field("NR_KASY");
+    M_PRAWA = prawa_field("PRAWA");
+    M_PRAWA1 = FIELDPOS("PRAWA1") > 0 ? field_text("PRAWA1") : std::string(20, 'N');
+    M_PRAWA2 = trim(prawa_field("PRAWA2"));
+    ARC_MAGAZYN = prawa_field("MAGAZYN");
+    ARC_KOMU = prawa_field("KOMU");
+    ARC_RD = FIELDPOS("RD") > 0 ? field_text("RD") : std::string(3, ' ');
 }
 
 // Where the program for the bookkeeping office is installed, every operator works restricted.
-void oznacz_ograniczonego() {
+void mark_restricted() {
     if (!FILE_X("COPY_VAT.EXE") && !FILE_X("HCOPY_VA.EXE")) return;
-    const std::string name = FC("NAZWISKO");
+    const std::string name = field_text("NAZWISKO");
     if (name.find("(R)") != std::string::npos) return;
-    if (FC("NR") == "0" && FILE_X("AAA.TXT"))
-        zapisz({{"NAZWISKO", Value(std::string("Administrator"))}}, 1);
+    if (field_text("NR") == "0" && FILE_X("AAA.TXT"))
+        save_fields({{"NAZWISKO", Value(std::string("Administrator"))}}, 1);
     else
-        zapisz({{"NAZWISKO", Value(pad("(R)" + name, 30))}}, 1);
+        save_fields({{"NAZWISKO", Value(pad("(R)" + name, 30))}}, 1);
 }
 
 // The fiscal printer model an operator's printer description names; the globally chosen model is
 // held in LJ_DF_NAZWA meanwhile.
-void model_drukarki(bool inny_operator) {
+void printer_model(bool inny_operator) {
     if (inny_operator && !LJ_DF_NAZWA.empty()) {
         J_DF_NAZWA = LJ_DF_NAZWA;
         LJ_DF_NAZWA = "";
@@ -94,25 +94,25 @@ void DIBAL_INIT(int /*port*/, int /*mode*/) {}
 
 bool ZALOGOWANIE(BrowseList& list) {
     ton(1800);
-    if (EOF()) return ZALOGOWANY();
-    if (trim(pole("HASLO")).empty()) zapisz({{"HASLO", Value(MOJ_ENCODE(std::string(10, ' ')))}}, 20);
-    if (FC("NR") == "0" && trim(FC("NAZWISKO")).empty()) zapisz({{"NAZWISKO", Value(std::string("Kowalski Jan"))}}, 20);
-    if (trim(FC("NAZWISKO")).empty() || FC("NR") == M_NR) return ZALOGOWANY();
+    if (EOF()) return logged_in();
+    if (trim(prawa_field("HASLO")).empty()) save_fields({{"HASLO", Value(MOJ_ENCODE(std::string(10, ' ')))}}, 20);
+    if (field_text("NR") == "0" && trim(field_text("NAZWISKO")).empty()) save_fields({{"NAZWISKO", Value(std::string("Kowalski Jan"))}}, 20);
+    if (trim(field_text("NAZWISKO")).empty() || field_text("NR") == M_NR) return logged_in();
 
-    const std::string haslo = HASLO_REKORDU();
+    const std::string stored_password = record_password();
     bool ok = true;
-    if (!trim(haslo).empty()) {
-        const std::string typed = GET_HHHHH(wiersz(list), 41);
-        ok = typed == haslo || kod_serwisowy(typed, FC("NR"));
+    if (!trim(stored_password).empty()) {
+        const std::string typed = GET_HHHHH(list_row(list), 41);
+        ok = typed == stored_password || service_code(typed, field_text("NR"));
     }
     if (ok) {
-        oznacz_ograniczonego();
-        zaloguj();
+        mark_restricted();
+        log_in();
     } else {
         ton(1800);
         _OKNO_("Błednie podane hasło"_852);
     }
-    if (!ZALOGOWANY()) return false;
+    if (!logged_in()) return false;
     if (PIERWSZE_WEJSCIE) {
         CZAS_PRACY("P");
         PIERWSZE_WEJSCIE = false;
@@ -121,7 +121,7 @@ bool ZALOGOWANIE(BrowseList& list) {
 }
 
 bool WYLOGOWAC() {
-    if (!ZALOGOWANY()) return true;
+    if (!logged_in()) return true;
     ton(1800);
     const std::string name = trim(M_NAZWISKO);
     const bool ona = !name.empty() && (name.back() == 'a' || name.back() == 'A');
@@ -140,7 +140,7 @@ bool ZMIANAOPERATORA() {
     DISPOUTAT(1, 66, DATE().dmy());
     for (;;) {
         TB_PRAWA();
-        if (ZALOGOWANY()) break;
+        if (logged_in()) break;
         if (LASTKEY() == K_ESC) {
             DBSELECTAREA(was);
             return false;
@@ -148,7 +148,7 @@ bool ZMIANAOPERATORA() {
     }
 
     JEST_DF_300 = zawiera(M_DRUKARKA, "COM") || zawiera(M_DRUKARKA, "DF_IP") || !trim(J_DF).empty();
-    model_drukarki(M_NR != nr);
+    printer_model(M_NR != nr);
     if ((zawiera(M_DRUKARKA, "COM") || zawiera(M_DRUKARKA, "DF_IP")) && M_DRUKARKA != drukarka && !PRAWA2("RAMPA")) {
         __KEYBOARD({K_ENTER});
         DF_300();
@@ -163,11 +163,11 @@ bool ZMIANAOPERATORA() {
         DIBAL_INIT(port, 0);
     }
     if (const int firma = SELECT("firma"); firma > 0) {
-        ST_OPERATOR(M_NR);
+        mark_slot_operator(M_NR);
         if (trim(M_SMTP).empty()) {
             DBSELECTAREA(firma);
             DBGOTOP();
-            if (!EOF()) M_SMTP = trim(pole("SMTP"));
+            if (!EOF()) M_SMTP = trim(prawa_field("SMTP"));
         }
     }
     TOJESTKASA = PRAWA1(8);
@@ -175,14 +175,14 @@ bool ZMIANAOPERATORA() {
     return true;
 }
 
-bool HASLO_ADMINISTRATORA() {
+bool administrator_password() {
     if (!FILE_X("prawa.dbf")) return true;
     const int was = SELECT();
     DBSELECTAREA(0);
     bool opened = NET_USE("prawa", "prawa", false, 20);
-    std::string haslo(10, ' ');
+    std::string stored_password(10, ' ');
     if (opened) {
-        if (__DBLOCATE([] { return FC("NR") == "0"; })) haslo = HASLO_REKORDU();
+        if (__DBLOCATE([] { return field_text("NR") == "0"; })) stored_password = record_password();
         DBCLOSEAREA();
     }
     DBSELECTAREA(was);
@@ -191,7 +191,7 @@ bool HASLO_ADMINISTRATORA() {
         _OKNO_("Plik prawa niedostepny", 2.0);
         return false;
     }
-    return trim(haslo).empty() || HASLO_ZGODNE(haslo);
+    return trim(stored_password).empty() || password_matches(stored_password);
 }
 
 }  // namespace sklad

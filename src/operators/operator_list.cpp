@@ -16,7 +16,7 @@ using namespace operators_detail;
 
 namespace {
 
-std::string kolor_ramki() {
+std::string operators_frame_colour() {
     if (TOJESTKASA) return "+W/GR,W/GR";
     if (FILE_X("SMALL.TXT")) return "+W/G";
     if (FILE_X("OPAK.XXX")) return "+W/RG";
@@ -25,65 +25,65 @@ std::string kolor_ramki() {
 
 // Each cell carries one character past its column's width, which is never shown: "*" on the
 // logged-in operator's row, so that the whole row takes its own colour.
-std::string znacznik() { return ZALOGOWANY() && FC("NR") == M_NR ? "*" : " "; }
+std::string current_mark() { return logged_in() && field_text("NR") == M_NR ? "*" : " "; }
 
 std::pair<int, int> kolor_wiersza(const Value& v) {
     const auto* text = std::get_if<std::string>(&v);
     return text != nullptr && !text->empty() && text->back() == '*' ? std::pair{3, 3} : std::pair{1, 1};
 }
 
-BrowseColumn kolumna(std::string heading, int width, std::function<std::string()> text) {
+BrowseColumn text_column(std::string heading, int width, std::function<std::string()> text) {
     BrowseColumn c(std::move(heading), [text = std::move(text), width] {
-        return Value(pad(text(), static_cast<std::size_t>(width)) + znacznik());
+        return Value(pad(text(), static_cast<std::size_t>(width)) + current_mark());
     });
     c.width = width;
     c.colour_block = kolor_wiersza;
     return c;
 }
 
-BrowseList lista() {
-    BrowseList l = BROWSE_LIST(7, 1, 18, 52, false);
+BrowseList make_operator_list() {
+    BrowseList l = make_browse_list(7, 1, 18, 52, false);
     Browse& b = *l.browse;
     b.set_colour_spec(std::string(COLOUR_OPERATORS));
     b.set_head_sep(std::string("─"_852));
     // Number at column 3, name at column 8, the password column from 39: the editors write there.
-    b.add_column(kolumna("Nr", 6, [] { return "  " + FC("NR"); }));
+    b.add_column(text_column("Nr", 6, [] { return "  " + field_text("NR"); }));
     const bool konta = FILE_X("KP1_KW1.TXT") && FIELDPOS("KOMU") > 0;
-    b.add_column(kolumna("Nazwisko imie", 30, [konta] {
-        return konta ? pad(FC("NAZWISKO"), 21) + "|" + FC("KOMU") : FC("NAZWISKO");
+    b.add_column(text_column("Nazwisko imie", 30, [konta] {
+        return konta ? pad(field_text("NAZWISKO"), 21) + "|" + field_text("KOMU") : field_text("NAZWISKO");
     }));
-    b.add_column(kolumna(std::string("Hasło"_852), 10, [] { return std::string(9, ' ') + pad(pole("SLUPEK"), 1); }));
+    b.add_column(text_column(std::string("Hasło"_852), 10, [] { return std::string(9, ' ') + pad(prawa_field("SLUPEK"), 1); }));
     l.lit = {4, 4};
     l.unlit = {2, 2};
-    l.frame_colour = kolor_ramki();
+    l.frame_colour = operators_frame_colour();
     return l;
 }
 
 // Rows 20 and 21: the keys that work on the current record.
-void klawisze() {
+void key_help() {
     std::string row20 = " Enter-Zalogowanie    ";
-    if (ZALOGOWANY()) row20 += "F10-Wylogowanie";
+    if (logged_in()) row20 += "F10-Wylogowanie";
     row20 += "    Esc-Wyjscie  ";
     std::string row21;
     if (!EOF()) {
-        if (MOZE_ADMINISTROWAC(pole("PRAWA"))) {
+        if (may_administer(prawa_field("PRAWA"))) {
             row21 += " F4-Edycja nazwiska";
-            if (!trim(FC("NAZWISKO")).empty()) row21 += "   Alt_F4-Prawa   ";
+            if (!trim(field_text("NAZWISKO")).empty()) row21 += "   Alt_F4-Prawa   ";
         }
-        if (ZALOGOWANY() && FC("NR") == M_NR) row21 += "F6-Zmiana hasła  "_852;
+        if (logged_in() && field_text("NR") == M_NR) row21 += "F6-Zmiana hasła  "_852;
     }
     DISPOUTAT(20, 0, pad(row20, 80));
     DISPOUTAT(21, 0, pad(row21, 80));
 }
 
 // Alt+F1: the firm record's workstation slots, position digits over their occupants.
-void pokaz_stacje() {
+void show_workstations() {
     const int firma = SELECT("firma");
     if (firma == 0) return;
     const int was = SELECT();
     DBSELECTAREA(firma);
     DBGOTOP();
-    const std::string st = EOF() ? std::string() : pole("ST");
+    const std::string st = EOF() ? std::string() : prawa_field("ST");
     DBSELECTAREA(was);
     std::string digits, who;
     for (std::size_t i = 0; i < st.size() && i < 80; ++i) {
@@ -98,26 +98,26 @@ void pokaz_stacje() {
 }
 
 // On leaving with somebody logged in: what the editors may have changed on his own record.
-void wczytaj_zalogowanego() {
-    if (!__DBLOCATE([] { return FC("NR") == M_NR; })) return;
-    if (FIELDPOS("DRUKARKA") > 0) M_DRUKARKA = FC("DRUKARKA");
-    ARC_MAGAZYN = pole("MAGAZYN");
-    ARC_KOMU = pole("KOMU");
-    ARC_RD = FIELDPOS("RD") > 0 ? FC("RD") : std::string(3, ' ');
-    if (!trim(pole("SMTP")).empty()) M_SMTP = trim(pole("SMTP"));
-    M_PRAWA2 = FIELDPOS("PRAWA2") > 0 ? trim(FC("PRAWA2")) : std::string(30, ' ');
+void load_logged_in() {
+    if (!__DBLOCATE([] { return field_text("NR") == M_NR; })) return;
+    if (FIELDPOS("DRUKARKA") > 0) M_DRUKARKA = field_text("DRUKARKA");
+    ARC_MAGAZYN = prawa_field("MAGAZYN");
+    ARC_KOMU = prawa_field("KOMU");
+    ARC_RD = FIELDPOS("RD") > 0 ? field_text("RD") : std::string(3, ' ');
+    if (!trim(prawa_field("SMTP")).empty()) M_SMTP = trim(prawa_field("SMTP"));
+    M_PRAWA2 = FIELDPOS("PRAWA2") > 0 ? trim(field_text("PRAWA2")) : std::string(30, ' ');
 }
 
-std::string wagi() {
+std::string scale_stations() {
     std::string nr;
     for (DBGOTOP(); !EOF(); DBSKIP())
-        if (pole("NAZWISKO").find("WAGA") != std::string::npos || pole("DRUKARKA").find("WAGA") != std::string::npos)
-            nr += FC("NR");
+        if (prawa_field("NAZWISKO").find("WAGA") != std::string::npos || prawa_field("DRUKARKA").find("WAGA") != std::string::npos)
+            nr += field_text("NR");
     return nr;
 }
 
 // A default kind the document-kind table does not know is dropped.
-void sprawdz_rd() {
+void check_document_kinds() {
     const int slow = SELECT("slow");
     if (slow == 0 || trim(ARC_RD).empty()) return;
     const int was = SELECT();
@@ -131,58 +131,58 @@ void sprawdz_rd() {
 }
 
 // The list's own keys on the current record.
-int klawisz(BrowseList& l, int key) {
+int list_key(BrowseList& l, int key) {
     const bool rekord = !EOF();
-    const bool moze = rekord && MOZE_ADMINISTROWAC(pole("PRAWA"));
-    const bool wlasny = rekord && ZALOGOWANY() && FC("NR") == M_NR;
-    const bool nazwany = rekord && !trim(FC("NAZWISKO")).empty();
+    const bool moze = rekord && may_administer(prawa_field("PRAWA"));
+    const bool wlasny = rekord && logged_in() && field_text("NR") == M_NR;
+    const bool nazwany = rekord && !trim(field_text("NAZWISKO")).empty();
     const ScreenImage screen = SAVESCREEN();
-    auto po = [&](int answer) {
+    auto after_key = [&](int answer) {
         RESTSCREEN(screen);
         return answer;
     };
     // Alt+F4 and Ctrl+F4: the editor for an administrator, display only on an administrator's own
     // record, the supervisor's own rights are all there are.
-    auto edytor = [&](bool (*ed)(BrowseList&, bool)) {
+    auto run_editor = [&](bool (*ed)(BrowseList&, bool)) {
         if (moze && nazwany) {
             ed(l, false);
-        } else if (wlasny && ADMINISTRATOR() && !SZEF()) {
+        } else if (wlasny && ADMINISTRATOR() && !is_supervisor()) {
             ed(l, true);
-        } else if (SZEF()) {
+        } else if (is_supervisor()) {
             ton(1800);
             _OKNO_("Jestes szefem - masz wszelkie prawa");
         }
-        return po(BL_REFRESH);
+        return after_key(BL_REFRESH);
     };
     switch (key) {
-        case K_ENTER: return ZALOGOWANIE(l) ? BL_LEAVE : po(BL_REFRESH);
-        case K_F10: WYLOGOWAC(); return po(BL_REFRESH);
+        case K_ENTER: return ZALOGOWANIE(l) ? BL_LEAVE : after_key(BL_REFRESH);
+        case K_F10: WYLOGOWAC(); return after_key(BL_REFRESH);
         case K_F4:
             if (moze) EDNAZWISKA(l);
-            return po(BL_REFRESH);
-        case K_ALT_F4: return edytor(EDPRAW);
-        case K_CTRL_F4: return FIELDPOS("PRAWA1") > 0 ? edytor(EDPRAW1) : BL_CONT;
+            return after_key(BL_REFRESH);
+        case K_ALT_F4: return run_editor(EDPRAW);
+        case K_CTRL_F4: return FIELDPOS("PRAWA1") > 0 ? run_editor(EDPRAW1) : BL_CONT;
         case K_F5:
-            if (ADMINISTRATOR()) DOPISZ_OPERATORA(l);
-            return po(BL_REFRESH);
+            if (ADMINISTRATOR()) add_operator(l);
+            return after_key(BL_REFRESH);
         case K_F3:
             // The workstation profile decides printers and fiscal devices: administrators only.
             if (FIELDPOS("DRUKARKA") > 0 && (moze || (wlasny && ADMINISTRATOR()))) USTAL_DRUKARKE();
-            return po(BL_REFRESH);
+            return after_key(BL_REFRESH);
         case K_SH_F4:
-            if (SZEF() && rekord) USTAW_PRAWA2();
-            return po(BL_REFRESH);
+            if (is_supervisor() && rekord) USTAW_PRAWA2();
+            return after_key(BL_REFRESH);
         case K_F6:
             if (wlasny && ZMIANAHASLA(l)) return BL_LEAVE;
-            return po(BL_REFRESH);
+            return after_key(BL_REFRESH);
         case K_SPACE:
-            if (SZEF() && rekord && FIELDPOS("SLUPEK") > 0)
-                zapisz({{"SLUPEK", Value(std::string(FC("SLUPEK") == "S" ? " " : "S"))}}, 10);
+            if (is_supervisor() && rekord && FIELDPOS("SLUPEK") > 0)
+                save_fields({{"SLUPEK", Value(std::string(field_text("SLUPEK") == "S" ? " " : "S"))}}, 10);
             return BL_REFRESH;
         case K_ALT_F6:
-            if (SZEF() && rekord && FC("NR") == "0") ZMIANABOSSA();
-            return po(BL_REFRESH);
-        case K_ALT_F1: pokaz_stacje(); return BL_CONT;
+            if (is_supervisor() && rekord && field_text("NR") == "0") ZMIANABOSSA();
+            return after_key(BL_REFRESH);
+        case K_ALT_F1: show_workstations(); return BL_CONT;
         default: return BL_UNKNOWN;
     }
 }
@@ -191,7 +191,7 @@ int klawisz(BrowseList& l, int key) {
 
 bool TB_PRAWA() {
     const int was = SELECT();
-    if (UTWORZ_PRAWA()) {
+    if (create_prawa()) {
         _OKNO_("Utworzono zbior operatorow prawa.dbf", 5.0);
         _OKNO_("Szef 0 bez hasła: Enter, F6 - nowe hasło"_852, 5.0);
     }
@@ -201,24 +201,24 @@ bool TB_PRAWA() {
         DBSELECTAREA(was);
         return false;
     }
-    WEZ_HASLO_SZEFA();
-    if (PRAWA_DO_PRZEBUDOWY(DBSTRUCT()) && !PRZEBUDUJ_PRAWA()) {
+    take_supervisor_password();
+    if (prawa_needs_rebuild(DBSTRUCT()) && !rebuild_prawa()) {
         DBSELECTAREA(was);
         return false;
     }
     DBGOTOP();
     const ScreenImage screen = SAVESCREEN();
-    BrowseList l = lista();
-    l.shown = klawisze;
-    l.keys = [&l](int key) { return klawisz(l, key); };
-    BROWSE_LOOP(l);
+    BrowseList l = make_operator_list();
+    l.shown = key_help;
+    l.keys = [&l](int key) { return list_key(l, key); };
+    browse_loop(l);
     RESTSCREEN(screen);
 
     DBSELECTAREA(OBSZAR_PRAWA);
-    if (ZALOGOWANY()) wczytaj_zalogowanego();
-    GDZIE_WAGA = wagi();
+    if (logged_in()) load_logged_in();
+    GDZIE_WAGA = scale_stations();
     DBCLOSEAREA();
-    if (ZALOGOWANY()) sprawdz_rd();
+    if (logged_in()) check_document_kinds();
     DBSELECTAREA(was);
     return true;
 }

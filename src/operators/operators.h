@@ -24,25 +24,25 @@ inline constexpr std::string_view HASLO_ODTWARZANIA = "REROZU";
 inline constexpr std::string_view KODY_SERWISOWE = "KODSERW.TXT";
 
 // The layout of the operator table, and as a structure string for the table at `path`.
-const Fields& UKLAD_PRAWA();
-std::string STRUKTURA_PRAWA(std::string_view path);
+const Fields& prawa_layout();
+std::string structure_prawa(std::string_view path);
 // A missing operator table is created with the supervisor's record "0": named "Administrator",
 // every right, no profile, no password. True when it was created now.
-bool UTWORZ_PRAWA();
+bool create_prawa();
 // The name of operator `nr` (30 characters; blanks when there is none). Opens and closes the
 // table when it is not open.
 std::string PRAWA_NAZ(std::string_view nr);
 // The password of the current record of prawa, unscrambled (10 characters).
-std::string HASLO_REKORDU();
+std::string record_password();
 // M_BOSS0 from the supervisor's record of prawa (selected and open); the record stays current.
-void WEZ_HASLO_SZEFA();
+void take_supervisor_password();
 // Whether prawa with `fields` is older than the layout the operator routines need.
-bool PRAWA_DO_PRZEBUDOWY(const Fields& fields);
+bool prawa_needs_rebuild(const Fields& fields);
 // With prawa selected in its area: brings it to the current layout, only while this copy holds
 // the firm table exclusively (taking the token for the upgrade when no other copy runs). Values
 // of fields whose type changed are lost and named in "Sprawdz: ...". Afterwards prawa is open
 // shared again and M_BOSS0 taken anew; false when it cannot be reopened.
-bool PRZEBUDUJ_PRAWA();
+bool rebuild_prawa();
 
 // ---- password scrambling (scramble.cpp): one operation in both directions
 // Each character combined with the key by exclusive-or. The result is max(10, length of text)
@@ -57,7 +57,7 @@ std::string MOJ_DECODE(std::string_view text, int n = 0);
 bool ZMIANAOPERATORA();
 // Before the administrator settings editor of the "install" start: true when the supervisor has
 // no password or typed it (two attempts).
-bool HASLO_ADMINISTRATORA();
+bool administrator_password();
 // Login on the list's record; true when someone is logged in afterwards.
 bool ZALOGOWANIE(BrowseList& list);
 // Logout of the logged-in operator. True.
@@ -80,7 +80,7 @@ bool EDPRAW1(BrowseList& list, bool tylko_pokaz = false);
 // Extras list editor of the current record.
 void USTAW_PRAWA2();
 // Adds an operator after the last one and edits his name. True when a record was added.
-bool DOPISZ_OPERATORA(BrowseList& list);
+bool add_operator(BrowseList& list);
 // Workstation profile editor of the current record: printer, warehouses, register, kind, mail.
 void USTAL_DRUKARKE();
 
@@ -90,12 +90,12 @@ bool ZMIANAHASLA(BrowseList& list);
 // The correction password J_BOSS. True.
 bool ZMIANABOSSA();
 // The correction password every installation starts with (the default of J_BOSS).
-std::string HASLO_POPRAWY_DOMYSLNE();
+std::string default_repair_password();
 // The password prompt for `expected` (two attempts) that never takes a password beginning with
 // "HAS" as an order to only read the typed text.
-bool HASLO_ZGODNE(std::string_view expected, std::string_view title = "");
+bool password_matches(std::string_view expected, std::string_view title = "");
 // The supervisor's authorisation of an exception; one success covers the rest of the document
 // (L_BOSS0 holds the password accepted).
-bool ZGODA_SZEFA(std::string_view title = "");
+bool supervisor_consent(std::string_view title = "");
 
 }  // namespace sklad

@@ -12,15 +12,15 @@ namespace sklad {
 
 using namespace operators_detail;
 
-std::string HASLO_POPRAWY_DOMYSLNE() {
+std::string default_repair_password() {
     const std::string now = J_BOSS;
-    SETTING("J_BOSS")->reset();
+    find_setting("J_BOSS")->reset();
     const std::string fallback = J_BOSS;
     J_BOSS = now;
     return trim(fallback);
 }
 
-bool HASLO_ZGODNE(std::string_view expected, std::string_view title) {
+bool password_matches(std::string_view expected, std::string_view title) {
     const std::string wanted = pad(platform::console::to_upper(expected), 10);
     if (platform::console::to_upper(expected.substr(0, 3)) != "HAS") return HASLO(expected, title).ok;
     // The prompt only reads a password beginning with "HAS" (its callers check those themselves);
@@ -30,39 +30,39 @@ bool HASLO_ZGODNE(std::string_view expected, std::string_view title) {
     return HASLO("HAS", "       ZŁE  HASŁO !"_852).text == wanted;
 }
 
-bool ZGODA_SZEFA(std::string_view title) {
+bool supervisor_consent(std::string_view title) {
     if (L_BOSS0 == M_BOSS0) return true;
-    if (!HASLO_ZGODNE(M_BOSS0, title)) return false;
+    if (!password_matches(M_BOSS0, title)) return false;
     L_BOSS0 = M_BOSS0;
     return true;
 }
 
 bool ZMIANAHASLA(BrowseList& list) {
     ton(1800);
-    const int row = wiersz(list);
+    const int row = list_row(list);
     const std::string typed = GET_HHHHH(row, 41);
     if (LASTKEY() == K_ESC) {
         _OKNO_("Nie zmieniam hasła"_852);
-    } else if (typed == HASLO_REKORDU()) {
+    } else if (typed == record_password()) {
         _OKNO_("Baw sie czyms innym");
     } else {
         _OKNO_("Powtorz jeszcze raz");
         const std::string again = GET_HHHHH(row, 41);
         // Stored first, reported after: a change the lock refused is not announced as made.
-        if (LASTKEY() != K_ESC && again == typed && zapisz({{"HASLO", Value(MOJ_ENCODE(typed, 10))}}, 20))
+        if (LASTKEY() != K_ESC && again == typed && save_fields({{"HASLO", Value(MOJ_ENCODE(typed, 10))}}, 20))
             _OKNO_("Hasło zostało zmienione"_852);
         else
             _OKNO_("Nie zmieniam hasła"_852);
     }
-    const bool zamknij = !ADMINISTRATOR() && !trim(HASLO_REKORDU()).empty();
-    WEZ_HASLO_SZEFA();
+    const bool zamknij = !ADMINISTRATOR() && !trim(record_password()).empty();
+    take_supervisor_password();
     return zamknij;
 }
 
 bool ZMIANABOSSA() {
-    CZYTAJ_PARAMETR(ModelDrukarki::Z_PLIKU);
+    read_settings_file(PrinterModel::FromFile);
     J_BOSS = pad(J_BOSS, 10);
-    DISPOUTAT(20, 0, pad(std::string("      Hasło poprawy np. "_852) + HASLO_POPRAWY_DOMYSLNE(), 80));
+    DISPOUTAT(20, 0, pad(std::string("      Hasło poprawy np. "_852) + default_repair_password(), 80));
     const std::string typed = trim(GET_HHHHH(20, 29));
     // An empty entry keeps the password: falling back to the default would hand corrections to
     // anyone who knows the default every installation starts with.
@@ -71,7 +71,7 @@ bool ZMIANABOSSA() {
         return true;
     }
     J_BOSS = typed;
-    ZAPISZ_PARAMETR({"J_BOSS"});
+    write_settings_file({"J_BOSS"});
     return true;
 }
 

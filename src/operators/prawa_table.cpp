@@ -19,7 +19,7 @@ namespace sklad {
 using namespace operators_detail;
 namespace fs = std::filesystem;
 
-const Fields& UKLAD_PRAWA() {
+const Fields& prawa_layout() {
     static const Fields layout = [] {
         auto c = [](const char* name, int width) { return FieldDef{name, FieldType::Character, width, 0}; };
         auto n = [](std::string name, int width) { return FieldDef{std::move(name), FieldType::Numeric, width, 0}; };
@@ -35,21 +35,21 @@ const Fields& UKLAD_PRAWA() {
     return layout;
 }
 
-std::string STRUKTURA_PRAWA(std::string_view path) {
+std::string structure_prawa(std::string_view path) {
     StructureText s(path);
-    for (const FieldDef& f : UKLAD_PRAWA())
-        s << FIELD_GROUP(f.name, f.type == FieldType::Numeric ? 'N' : 'C', std::to_string(f.width));
+    for (const FieldDef& f : prawa_layout())
+        s << field_group(f.name, f.type == FieldType::Numeric ? 'N' : 'C', std::to_string(f.width));
     return s.str();
 }
 
-bool UTWORZ_PRAWA() {
-    const fs::path target = TABLE_FILE("prawa");
+bool create_prawa() {
+    const fs::path target = table_file("prawa");
     std::error_code ec;
     if (fs::exists(target, ec)) return false;
     // Built under a name of this process and linked into place: two copies starting on a new
     // folder never replace each other's table, and nobody opens a table without its supervisor.
     const std::string staged = "prawa." + std::to_string(::getpid());
-    if (!TWORZ(STRUKTURA_PRAWA(staged), true, STACJA)) return false;
+    if (!TWORZ(structure_prawa(staged), true, STACJA)) return false;
     const int was = SELECT();
     DBSELECTAREA(0);
     bool filled = false;
@@ -68,7 +68,7 @@ bool UTWORZ_PRAWA() {
         DBCLOSEAREA();
     }
     DBSELECTAREA(was);
-    const fs::path made = TABLE_FILE(staged);
+    const fs::path made = table_file(staged);
     bool created = false;
     if (filled) {
         created = ::link(made.c_str(), target.c_str()) == 0;
@@ -81,17 +81,17 @@ bool UTWORZ_PRAWA() {
     return created;
 }
 
-std::string HASLO_REKORDU() {
-    const std::string stored = pole("HASLO");
+std::string record_password() {
+    const std::string stored = prawa_field("HASLO");
     // A field never written holds blanks, which means no password (not blanks unscrambled).
     if (trim(stored).empty()) return std::string(10, ' ');
     return MOJ_DECODE(pad(stored, 10), 10);
 }
 
-void WEZ_HASLO_SZEFA() {
+void take_supervisor_password() {
     const long was = RECNO();
-    if (!__DBLOCATE([] { return FC("NR") == "0"; })) DBGOTOP();
-    if (!EOF()) M_BOSS0 = HASLO_REKORDU();
+    if (!__DBLOCATE([] { return field_text("NR") == "0"; })) DBGOTOP();
+    if (!EOF()) M_BOSS0 = record_password();
     DBGOTO(was);
 }
 
@@ -102,12 +102,12 @@ std::string PRAWA_NAZ(std::string_view nr) {
     if (open > 0) {
         DBSELECTAREA(open);
         const long at = RECNO();
-        if (__DBLOCATE([&] { return FC("NR") == nr; })) name = pad(FC("NAZWISKO"), 30);
+        if (__DBLOCATE([&] { return field_text("NR") == nr; })) name = pad(field_text("NAZWISKO"), 30);
         DBGOTO(at);
     } else if (FILE_X("prawa.dbf")) {
         DBSELECTAREA(0);
         if (NET_USE("prawa", "prawa", false, 20)) {
-            if (__DBLOCATE([&] { return FC("NR") == nr; })) name = pad(FC("NAZWISKO"), 30);
+            if (__DBLOCATE([&] { return field_text("NR") == nr; })) name = pad(field_text("NAZWISKO"), 30);
             DBCLOSEAREA();
         }
     }
@@ -115,37 +115,37 @@ std::string PRAWA_NAZ(std::string_view nr) {
     return name;
 }
 
-bool PRAWA_DO_PRZEBUDOWY(const Fields& fields) {
+bool prawa_needs_rebuild(const Fields& fields) {
     auto lacks = [&](const char* name, int width = 0) {
-        const FieldDef* f = FIND_FIELD(fields, name);
+        const FieldDef* f = find_field(fields, name);
         return f == nullptr || f->width < width;
     };
     return lacks("DRUKARKA", 30) || lacks("PRAWA1") || lacks("PRAWA2", 43) || lacks("NR_MAG", 20) ||
            lacks("MAGAZYN") || lacks("KOMU") || lacks("SMTP") || lacks("NR_KASY") || (lacks("RD") && FILE_X("RD.ZAM"));
 }
 
-bool PRZEBUDUJ_PRAWA() {
+bool rebuild_prawa() {
     // Only a copy that holds the firm table exclusively knows that no other copy has prawa open or
     // is about to open it; without that token the old layout stays until a lone start.
     const bool firma_byla = SELECT("firma") > 0;
-    const bool token = FIRMA_WYLACZNIE();
+    const bool token = firma_exclusive();
     bool upgraded = false;
-    if (token || WEZ_FIRMA_WYLACZNIE(1, true)) {
+    if (token || take_firma_exclusive(1, true)) {
         DBSELECTAREA(OBSZAR_PRAWA);
         DBCLOSEAREA();
         if (NET_USE("prawa", "prawa", true, 1)) {
             std::string skipped;
             for (const FieldDef& f : DBSTRUCT()) {
-                const FieldDef* w = FIND_FIELD(UKLAD_PRAWA(), f.name);
+                const FieldDef* w = find_field(prawa_layout(), f.name);
                 if (w != nullptr && w->type != f.type) skipped += (skipped.empty() ? "" : ",") + f.name;
             }
-            upgraded = PRZEBUDUJ(STRUKTURA_PRAWA("prawa"));
+            upgraded = rebuild_table(structure_prawa("prawa"));
             if (upgraded && !skipped.empty()) _OKNO_("Sprawdz: " + skipped, 5.0);
             DBCLOSEAREA();
         }
         if (!token) {
             if (firma_byla) {
-                ODDAJ_FIRMA();
+                release_firma();
             } else {
                 DBSELECTAREA(1);
                 DBCLOSEAREA();
@@ -154,7 +154,7 @@ bool PRZEBUDUJ_PRAWA() {
     }
     DBSELECTAREA(OBSZAR_PRAWA);
     if (!USED() && !NET_USE("prawa", "prawa", false, 20)) return false;
-    WEZ_HASLO_SZEFA();
+    take_supervisor_password();
     return true;
 }
 

@@ -22,9 +22,9 @@ std::string pad(std::string_view s, std::size_t n) {
     return out;
 }
 
-std::string pole(std::string_view field) { return FIELDPOS(field) > 0 ? FC(field) : std::string(); }
+std::string prawa_field(std::string_view field) { return FIELDPOS(field) > 0 ? field_text(field) : std::string(); }
 
-bool zapisz(std::initializer_list<std::pair<std::string_view, Value>> fields, double seconds) {
+bool save_fields(std::initializer_list<std::pair<std::string_view, Value>> fields, double seconds) {
     if (EOF() || !REC_LOCK(seconds)) return false;
     for (const auto& [name, value] : fields)
         if (FIELDPOS(name) > 0) FIELDPUT(name, value);
@@ -37,6 +37,6 @@ void ton(double frequency, double duration) {
     if (!FILE_X("TONE.---")) TONE(frequency, duration);
 }
 
-int wiersz(BrowseList& list) { return list.browse->screen_row(list.browse->row_pos()); }
+int list_row(BrowseList& list) { return list.browse->screen_row(list.browse->row_pos()); }
 
 }  // namespace sklad::operators_detail

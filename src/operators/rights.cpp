@@ -4,7 +4,7 @@
 
 namespace sklad {
 
-bool ZALOGOWANY() { return !M_NR.empty() && M_NR != " "; }
+bool logged_in() { return !M_NR.empty() && M_NR != " "; }
 
 bool PRAWA(int n) {
     if (n < 1 || static_cast<std::size_t>(n) > M_PRAWA.size()) return true;
@@ -18,25 +18,25 @@ bool PRAWA1(int n) {
 
 bool PRAWA2(std::string_view token) { return !token.empty() && M_PRAWA2.find(token) != std::string::npos; }
 
-bool SZEF() { return M_NR == "0"; }
+bool is_supervisor() { return M_NR == "0"; }
 
-bool ADMINISTRATOR() { return ZALOGOWANY() && !M_PRAWA.empty() && M_PRAWA.front() == 'T'; }
+bool ADMINISTRATOR() { return logged_in() && !M_PRAWA.empty() && M_PRAWA.front() == 'T'; }
 
-bool MOZE_ADMINISTROWAC(std::string_view rights) {
-    return ADMINISTRATOR() && (rights.empty() || rights.front() != 'T' || SZEF());
+bool may_administer(std::string_view rights) {
+    return ADMINISTRATOR() && (rights.empty() || rights.front() != 'T' || is_supervisor());
 }
 
-bool OGRANICZONY() { return M_NAZWISKO.find("(R)") != std::string::npos; }
+bool is_restricted() { return M_NAZWISKO.find("(R)") != std::string::npos; }
 
-std::string MENU_ZNACZNIK(char menu, int n) { return std::string("-") + menu + STR2(n); }
+std::string menu_denial_token(char menu, int n) { return std::string("-") + menu + STR2(n); }
 
-bool MENU_ZABRONIONE(char menu, int n) {
-    return n > 0 && (PRAWA2(MENU_ZNACZNIK(menu, n)) || PRAWA2(std::string("-") + menu + "*"));
+bool menu_denied(char menu, int n) {
+    return n > 0 && (PRAWA2(menu_denial_token(menu, n)) || PRAWA2(std::string("-") + menu + "*"));
 }
 
-bool ROZRACHUNKI_OTWARTE() { return PRAWA2("+K*"); }
+bool settlements_open() { return PRAWA2("+K*"); }
 
-bool ROZRACHUNKI_ZABRONIONE(char kto) {
+bool settlements_denied(char kto) {
     return PRAWA2(std::string("-R") + kto) || PRAWA2("-R*") || PRAWA2("-R?");
 }
 

@@ -15,7 +15,7 @@
 namespace sklad {
 
 // Someone is logged in.
-bool ZALOGOWANY();
+bool logged_in();
 // Right n: granted unless position n of M_PRAWA is "N" (blank or missing positions grant).
 bool PRAWA(int n);
 // Profile n: only when position n of M_PRAWA1 is "T".
@@ -24,26 +24,26 @@ bool PRAWA1(int n);
 bool PRAWA2(std::string_view token);
 
 // The logged-in operator is the supervisor (operator "0").
-bool SZEF();
+bool is_supervisor();
 // The logged-in operator administers operators: the first position of his rights is the letter
 // "T" itself (a blank, which grants everywhere else, does not make an administrator).
 bool ADMINISTRATOR();
 // The logged-in operator may change the record of another operator whose rights string is
 // `rights`: an administrator, and either the record's owner is no administrator or the logged-in
 // operator is the supervisor.
-bool MOZE_ADMINISTROWAC(std::string_view rights);
+bool may_administer(std::string_view rights);
 // The operator's name marks him restricted ("(R)").
-bool OGRANICZONY();
+bool is_restricted();
 
 // Entry n of a menu is denied by the token "-" + letter + two digits, or the whole menu by
 // "-" + letter + "*". Menu letters: M stock, K settlements, D documents, R reports, S special.
-bool MENU_ZABRONIONE(char menu, int n);
+bool menu_denied(char menu, int n);
 // The token of such a denial as the menus show it after "Brak praw, ": "-D03".
-std::string MENU_ZNACZNIK(char menu, int n);
+std::string menu_denial_token(char menu, int n);
 // "+K*": the settlements menu is open whatever the rights and profiles.
-bool ROZRACHUNKI_OTWARTE();
+bool settlements_open();
 // The settlement list of a contractor group ("O", "D", "P", "F") is denied: "-RO" ... "-RF",
 // or all four with "-R*" or "-R?".
-bool ROZRACHUNKI_ZABRONIONE(char kto);
+bool settlements_denied(char kto);
 
 }  // namespace sklad

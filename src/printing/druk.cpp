@@ -20,7 +20,7 @@ namespace sklad {
 namespace {
 
 struct Entry {
-    ProceduraDruku procedure;
+    PrintProcedure procedure;
     bool in_templates;
 };
 
@@ -49,28 +49,28 @@ class DriverArea {
 
 }  // namespace
 
-void REJESTRUJ_DRUK(std::string_view name, ProceduraDruku procedure, bool w_szablonach) {
-    registry()[UPPER(name)] = Entry{std::move(procedure), w_szablonach};
+void register_print_procedure(std::string_view name, PrintProcedure procedure, bool in_templates) {
+    registry()[UPPER(name)] = Entry{std::move(procedure), in_templates};
 }
 
-bool JEST_DRUK(std::string_view name) { return registry().contains(UPPER(name)); }
+bool print_procedure_exists(std::string_view name) { return registry().contains(UPPER(name)); }
 
-bool WYKONAJ_DRUK(std::string_view name, std::vector<platform::Value>& args) {
+bool run_print(std::string_view name, std::vector<platform::Value>& args) {
     auto it = registry().find(UPPER(name));
     if (it == registry().end()) return false;
     it->second.procedure(args);
     return true;
 }
 
-bool WYKONAJ_W_SZABLONIE(std::string_view name, std::vector<platform::Value>& args) {
+bool run_in_template(std::string_view name, std::vector<platform::Value>& args) {
     auto it = registry().find(UPPER(name));
     if (it == registry().end() || !it->second.in_templates) return false;
     it->second.procedure(args);
     return true;
 }
 
-bool DRUK_DO_PLIKU(std::string_view procedure, std::string_view file, std::vector<platform::Value>& args) {
-    if (!JEST_DRUK(procedure)) {
+bool print_to_file(std::string_view procedure, std::string_view file, std::vector<platform::Value>& args) {
+    if (!print_procedure_exists(procedure)) {
         _OKNO_("Brak procedury wydruku " + UPPER(procedure), 3);
         return false;
     }
@@ -82,7 +82,7 @@ bool DRUK_DO_PLIKU(std::string_view procedure, std::string_view file, std::vecto
             if (!done) CLOSEDRUK();
         }
     } close;
-    WYKONAJ_DRUK(procedure, args);
+    run_print(procedure, args);
     close.done = true;
     close.ok = CLOSEDRUK();
     SETCURSOR(SC_NORMAL);
@@ -97,20 +97,20 @@ bool VIEW_DRUK(std::string_view procedure, std::string_view file, std::vector<pl
         // A file that could be neither erased nor replaced holds an older printout: not shown.
         std::string chosen = spool;
         if (!procedure.empty()) {
-            chosen = PRZYGOTUJ_WYDRUK(file);
+            chosen = prepare_printout(file);
             if (!chosen.empty()) {
                 spool = chosen;
-                DRUK_DO_PLIKU(procedure, spool, args);
+                print_to_file(procedure, spool, args);
             }
         }
-        if (!chosen.empty() && PLIK_JEST(spool)) {
+        if (!chosen.empty() && program_file_exists(spool)) {
             READTEXT(spool);
         } else {
             _OKNO_("Brak pliku " + spool);
         }
     }
     const std::string flag = "pdf" + STR2(STACJA) + ".txt";
-    if (PLIK_JEST(flag) && FILE_X("PDF.TXT")) {
+    if (program_file_exists(flag) && FILE_X("PDF.TXT")) {
         FERASE(flag);
         PDF_WYDRUKU(spool);
     }
@@ -124,8 +124,8 @@ bool VIEW_DRUK(std::string_view procedure, std::string_view file, std::initializ
 
 bool DRUKUJ(std::string_view procedure, std::vector<platform::Value>& args) {
     if (!DRUKOWAC()) return false;
-    const std::string file = PLIK_DRUKU();
-    if (!DRUK_DO_PLIKU(procedure, file, args)) return false;
+    const std::string file = print_file();
+    if (!print_to_file(procedure, file, args)) return false;
     if (!FILETOPRINTER(file)) {
         _OKNO_("Wydruk zostal w pliku " + file, 3);
         return false;
@@ -142,7 +142,7 @@ bool DRUKUJ(std::string_view procedure, std::initializer_list<platform::Value> a
 bool VIEW5_DRUK(std::string_view procedure, std::string_view file, std::vector<platform::Value>& args) {
     DriverArea area;
     FERASE(file);
-    DRUK_DO_PLIKU(procedure, file, args);
+    print_to_file(procedure, file, args);
     auto bytes = MEMOREAD(file);
     if (!bytes) {
         _OKNO_("Brak pliku " + std::string(file));
@@ -150,7 +150,7 @@ bool VIEW5_DRUK(std::string_view procedure, std::string_view file, std::vector<p
     }
     if (!DRUKOWAC()) return false;
     std::size_t first = bytes->find_first_not_of(' ');
-    return DRUKUJ_SUROWO(M_LPT, file, first == std::string::npos ? "" : bytes->substr(first));
+    return print_raw(M_LPT, file, first == std::string::npos ? "" : bytes->substr(first));
 }
 
 bool VIEW5_DRUK(std::string_view procedure, std::string_view file, std::initializer_list<platform::Value> args) {

@@ -2,7 +2,7 @@
 // The print drivers. A print procedure writes its printout with the console's output routines
 // (QOUT, QQOUT, DEVPOS, DEVOUT) while a driver has redirected them into a spool file; the driver
 // then opens the preview on the file or sends it to the printer. Procedures are called by name:
-// each subsystem registers its own at start-up with REJESTRUJ_DRUK.
+// each subsystem registers its own at start-up with register_print_procedure.
 
 #include <functional>
 #include <initializer_list>
@@ -15,16 +15,16 @@
 namespace sklad {
 
 // A print procedure; it may change its arguments (they are passed by reference).
-using ProceduraDruku = std::function<void(std::vector<platform::Value>& args)>;
+using PrintProcedure = std::function<void(std::vector<platform::Value>& args)>;
 
 // Registers `procedure` under `name` (letter case ignored), replacing one of the same name.
-// `w_szablonach`: template files (DRUK_PLIK) may call it.
-void REJESTRUJ_DRUK(std::string_view name, ProceduraDruku procedure, bool w_szablonach = false);
-bool JEST_DRUK(std::string_view name);
+// `in_templates`: template files (DRUK_PLIK) may call it.
+void register_print_procedure(std::string_view name, PrintProcedure procedure, bool in_templates = false);
+bool print_procedure_exists(std::string_view name);
 // Runs a registered procedure into the current output; false when there is no such procedure.
-bool WYKONAJ_DRUK(std::string_view name, std::vector<platform::Value>& args);
+bool run_print(std::string_view name, std::vector<platform::Value>& args);
 // The same for a template file: only procedures registered for templates run.
-bool WYKONAJ_W_SZABLONIE(std::string_view name, std::vector<platform::Value>& args);
+bool run_in_template(std::string_view name, std::vector<platform::Value>& args);
 
 // Runs `procedure` (up to three arguments) into the spool file `file` (or, when that cannot be
 // erased, into a fallback name: wydruk.h) and opens the preview on it. An empty procedure name
@@ -47,6 +47,6 @@ bool VIEW5_DRUK(std::string_view procedure, std::string_view file, std::initiali
 
 // Runs a procedure into `file` (created anew): INITDRUK, the procedure, CLOSEDRUK, the cursor
 // back on. False when the file could not be written or there is no such procedure.
-bool DRUK_DO_PLIKU(std::string_view procedure, std::string_view file, std::vector<platform::Value>& args);
+bool print_to_file(std::string_view procedure, std::string_view file, std::vector<platform::Value>& args);
 
 }  // namespace sklad

@@ -36,7 +36,7 @@ void report(std::string_view text, const std::string& reason) {
 }
 
 std::string printer_name() {
-    std::string name = ALLTRIM(VAT_INI("PRINTERNAME"));
+    std::string name = ALLTRIM(vat_ini("PRINTERNAME"));
     return name.empty() ? "LPT1" : name;
 }
 
@@ -74,15 +74,15 @@ bool write_device(const std::string& path, std::string_view bytes, std::string& 
 
 }  // namespace
 
-std::string SERWER_DRUKU() {
+std::string print_server() {
     const char* s = std::getenv("CUPS_SERVER");
     return s ? s : "";
 }
 
-bool DRUKARKA_GOTOWA() {
+bool printer_ready() {
     std::string name = printer_name();
     if (device_file(name)) return ::access(name.c_str(), W_OK) == 0;
-    auto d = pp::PrintServer(SERWER_DRUKU()).destination(name);
+    auto d = pp::PrintServer(print_server()).destination(name);
     return d && d->ready();
 }
 
@@ -112,19 +112,19 @@ bool DRUKOWAC() {
         if (choice == 1) M_LPT = "LPT1";
         if (choice == 2) M_LPT = "LPT2";
     }
-    if (DRUKARKA_GOTOWA() || M_LPT == "LPT2" || FILE_X("DRUKUJ.TXT")) return done(true);
+    if (printer_ready() || M_LPT == "LPT2" || FILE_X("DRUKUJ.TXT")) return done(true);
     DISPOUTAT(17, 33, "DRUKARKA NIE JEST GOTOWA ", "W+/R");
     TONE(880, 2);
     if (INKEY(0) == K_ESC) return done(false);
-    return done(DRUKARKA_GOTOWA());
+    return done(printer_ready());
 }
 
-bool DRUKUJ_SUROWO(std::string_view printer, std::string_view title, std::string_view bytes) {
+bool print_raw(std::string_view printer, std::string_view title, std::string_view bytes) {
     std::string reason;
     if (device_file(printer)) {
         if (write_device(std::string(printer), bytes, reason)) return true;
     } else {
-        auto job = pp::PrintServer(SERWER_DRUKU()).submit_raw(printer, title, bytes);
+        auto job = pp::PrintServer(print_server()).submit_raw(printer, title, bytes);
         if (job) return true;
         reason = job.error();
     }
@@ -138,20 +138,20 @@ bool PRNTYPEFILE(std::string_view file, std::string_view printer, int margin, lo
     std::string job = "\r\n";
     long n = 0;
     const std::string indent(static_cast<std::size_t>(std::max(margin, 0)), ' ');
-    for (const Wiersz& w : WIERSZE(*bytes)) {
+    for (const TextLine& w : split_lines(*bytes)) {
         ++n;
         if (n < from) continue;
         if (n > to) break;
         job += indent;
         job.append(*bytes, w.start, w.next - w.start);
     }
-    return DRUKUJ_SUROWO(printer, file, job);
+    return print_raw(printer, file, job);
 }
 
 bool W32TYPEFILE(std::string_view file, std::string_view printer, int margin, long from, long to) {
     auto bytes = read_for_printing(file);
     if (!bytes) return false;
-    pp::PrintServer server(SERWER_DRUKU());
+    pp::PrintServer server(print_server());
     std::string pdf;
     if (device_file(printer)) {
         if (::access(std::string(printer).c_str(), W_OK) != 0) {
@@ -173,7 +173,7 @@ bool W32TYPEFILE(std::string_view file, std::string_view printer, int margin, lo
         report("StartDoc() failed", e.what());
         return false;
     }
-    if (device_file(printer)) return DRUKUJ_SUROWO(printer, file, pdf);
+    if (device_file(printer)) return print_raw(printer, file, pdf);
     auto job = server.submit_pdf(printer, file, pdf);
     if (!job) {
         report("StartDoc() failed", job.error());
@@ -189,10 +189,10 @@ bool FILETOPRINTER(std::string_view file, std::string_view from_text, std::strin
     if (from >= to) return false;
     if (ZAWIERA(file, "ELTRON") || ZAWIERA(file, "ZEBRA")) {
         auto bytes = read_for_printing(file);
-        return bytes && DRUKUJ_SUROWO("ELTRON", file, *bytes);
+        return bytes && print_raw("ELTRON", file, *bytes);
     }
     const std::string printer = printer_name();
-    if (ALLTRIM(VAT_INI("PRINTERTYPE")) == "WIN32") return W32TYPEFILE(file, printer, 0, from, to);
+    if (ALLTRIM(vat_ini("PRINTERTYPE")) == "WIN32") return W32TYPEFILE(file, printer, 0, from, to);
     return PRNTYPEFILE(file, printer, 0, from, to);
 }
 

@@ -11,14 +11,14 @@
 namespace sklad {
 
 // The print server: CUPS_SERVER when set, otherwise this computer's own setting.
-std::string SERWER_DRUKU();
+std::string print_server();
 
 // The printer prompt. True when printing may go on: the operator pressed a key other than Esc
 // and the printer takes jobs (or DRUKUJ.TXT skips the test, or the chosen port is LPT2). Tab,
 // with LPT.TXT, chooses the port into M_LPT.
 bool DRUKOWAC();
 // Whether the workstation's printer takes jobs now.
-bool DRUKARKA_GOTOWA();
+bool printer_ready();
 
 // Sends `file` to the workstation's printer; `from` and `to` are line numbers as text (1-based,
 // both included; absent: the whole file). A file whose name holds "ELTRON" or "ZEBRA" goes raw to
@@ -32,6 +32,6 @@ bool PRNTYPEFILE(std::string_view file, std::string_view printer, int margin = 0
 bool W32TYPEFILE(std::string_view file, std::string_view printer, int margin = 0, long from = 0,
                  long to = 999999);
 // Bytes sent raw to `printer` (a destination or a device file); false after saying why.
-bool DRUKUJ_SUROWO(std::string_view printer, std::string_view title, std::string_view bytes);
+bool print_raw(std::string_view printer, std::string_view title, std::string_view bytes);
 
 }  // namespace sklad

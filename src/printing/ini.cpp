@@ -38,7 +38,7 @@ const IniSection* find_section(const IniFile& ini, std::string_view name) {
 
 }  // namespace
 
-IniFile INI_PARSUJ(std::string_view text) {
+IniFile ini_parse(std::string_view text) {
     IniFile ini;
     ini.sections.push_back({});
     while (!text.empty()) {
@@ -62,7 +62,7 @@ IniFile INI_PARSUJ(std::string_view text) {
     return ini;
 }
 
-std::string INI_TEKST(const IniFile& ini) {
+std::string ini_text(const IniFile& ini) {
     std::string out;
     for (std::size_t i = 0; i < ini.sections.size(); ++i) {
         const IniSection& s = ini.sections[i];
@@ -72,21 +72,21 @@ std::string INI_TEKST(const IniFile& ini) {
     return out;
 }
 
-IniFile INI_OTWORZ(const fs::path& path) {
+IniFile ini_open(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    IniFile ini = INI_PARSUJ(std::string(std::istreambuf_iterator<char>(in), {}));
+    IniFile ini = ini_parse(std::string(std::istreambuf_iterator<char>(in), {}));
     ini.path = path;
     return ini;
 }
 
-std::string INI_CZYTAJ(const IniFile& ini, std::string_view section, std::string_view key) {
+std::string ini_read(const IniFile& ini, std::string_view section, std::string_view key) {
     if (const IniSection* s = find_section(ini, section))
         for (const IniLine& l : s->lines)
             if (!l.key.empty() && same(l.key, key)) return l.value;
     return {};
 }
 
-void INI_ZAPISZ(IniFile& ini, std::string_view section, std::string_view key, std::string_view value) {
+void ini_write(IniFile& ini, std::string_view section, std::string_view key, std::string_view value) {
     IniSection* s = find_section(ini, section);
     if (!s) {
         ini.sections.push_back({std::string(section), {}});
@@ -100,26 +100,26 @@ void INI_ZAPISZ(IniFile& ini, std::string_view section, std::string_view key, st
     s->lines.push_back({std::string(key), std::string(value)});
 }
 
-void INI_USUN(IniFile& ini, std::string_view section, std::string_view key) {
+void ini_remove(IniFile& ini, std::string_view section, std::string_view key) {
     if (IniSection* s = find_section(ini, section))
         std::erase_if(s->lines, [&](const IniLine& l) { return !l.key.empty() && same(l.key, key); });
 }
 
-bool INI_JEST_SEKCJA(const IniFile& ini, std::string_view section) {
+bool ini_has_section(const IniFile& ini, std::string_view section) {
     return !section.empty() && find_section(ini, section) != nullptr;
 }
 
-void INI_USUN_SEKCJE(IniFile& ini, std::string_view section) {
+void ini_remove_section(IniFile& ini, std::string_view section) {
     if (section.empty()) return;
     std::erase_if(ini.sections, [&](const IniSection& s) { return same(s.name, section); });
 }
 
-bool INI_ZATWIERDZ(const IniFile& ini) {
+bool ini_commit(const IniFile& ini) {
     fs::path tmp = ini.path;
     tmp += ".tmp" + std::to_string(::getpid());
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        std::string text = INI_TEKST(ini);
+        std::string text = ini_text(ini);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         if (!out.flush()) {
             std::error_code ec;

@@ -23,16 +23,16 @@ struct IniFile {
     std::vector<IniSection> sections;  // the first one has an empty name: lines before any header
 };
 
-IniFile INI_PARSUJ(std::string_view text);
-std::string INI_TEKST(const IniFile& ini);
+IniFile ini_parse(std::string_view text);
+std::string ini_text(const IniFile& ini);
 // Reads the file; a missing or unreadable file gives an empty object that commits to `path`.
-IniFile INI_OTWORZ(const std::filesystem::path& path);
-std::string INI_CZYTAJ(const IniFile& ini, std::string_view section, std::string_view key);  // "" when none
-void INI_ZAPISZ(IniFile& ini, std::string_view section, std::string_view key, std::string_view value);
-void INI_USUN(IniFile& ini, std::string_view section, std::string_view key);
-bool INI_JEST_SEKCJA(const IniFile& ini, std::string_view section);
-void INI_USUN_SEKCJE(IniFile& ini, std::string_view section);
+IniFile ini_open(const std::filesystem::path& path);
+std::string ini_read(const IniFile& ini, std::string_view section, std::string_view key);  // "" when none
+void ini_write(IniFile& ini, std::string_view section, std::string_view key, std::string_view value);
+void ini_remove(IniFile& ini, std::string_view section, std::string_view key);
+bool ini_has_section(const IniFile& ini, std::string_view section);
+void ini_remove_section(IniFile& ini, std::string_view section);
 // Writes the object to its file whole (a temporary file renamed over it); false when it cannot.
-bool INI_ZATWIERDZ(const IniFile& ini);
+bool ini_commit(const IniFile& ini);
 
 }  // namespace sklad

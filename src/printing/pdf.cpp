@@ -35,7 +35,7 @@ constexpr double kHeadSize = 16, kHeadAdvance = 775, kNormSize = 8, kNormAdvance
 constexpr double kBuyerShift = 145;
 constexpr int kLogoWidth = 659, kLogoHeight = 144;
 
-// A PCL font string (PCL_FONT) at `at`: its length and point size.
+// A PCL font string (pcl_font) at `at`: its length and point size.
 struct PclFont {
     std::size_t length;
     int points;
@@ -91,14 +91,14 @@ std::string escp_to_pcl(std::string_view in) {
         i += 2;
         if (code == '3') continue;
         if (n == '!') {
-            out += PCL_NAGLOWEK();
+            out += pcl_heading();
         } else if (n == '\x01') {
             if (in.substr(i + 1, 3) == std::string_view("\x1b!\x05", 3)) {
-                out += PCL_NORMALNY();
+                out += pcl_normal();
                 i += 3;
             }
         } else {
-            out += PCL_NORMALNY();
+            out += pcl_normal();
         }
     }
     return out;
@@ -213,7 +213,7 @@ bool TWORZ_PDF(std::string_view source, std::string_view pdf) {
         return false;
     }
     const ScreenImage area = SAVESCREEN(15, 30, 20, 72);
-    if (!JEST_PCL() && in_rob(source)) {
+    if (!pcl_printer() && in_rob(source)) {
         _OKNO_("Tworze " + std::string(pdf) + " z " + std::string(source), "...");
         *bytes = escp_to_pcl(*bytes);
         MEMOWRIT("rob\\pdf" + STR2(STACJA) + ".txt", *bytes);
@@ -226,7 +226,7 @@ bool TWORZ_PDF(std::string_view source, std::string_view pdf) {
         doc.set_info({"Faktura w formacie PDF", "TOLBERG", "TOLBERG", "VAT TO PDF", creation_date()});
         const double head_stretch = kHeadAdvance * kHeadSize / 10 / doc.char_width(pp::PdfFont::Regular, kHeadSize);
         const double norm_stretch = kNormAdvance * kNormSize / 10 / doc.char_width(pp::PdfFont::Regular, kNormSize);
-        const std::vector<Wiersz> lines = WIERSZE(*bytes);
+        const std::vector<TextLine> lines = split_lines(*bytes);
         bool headline = false;
         double y = kBottom;
         for (std::size_t n = 0; n < lines.size() || n == 0; ++n) {
@@ -250,7 +250,7 @@ bool TWORZ_PDF(std::string_view source, std::string_view pdf) {
             }
             y -= kStep;
         }
-        fs::path target = SCIEZKA(pdf);
+        fs::path target = program_path_on_host(pdf);
         std::error_code ec;
         if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
         doc.save(target);
@@ -265,10 +265,10 @@ bool TWORZ_PDF(std::string_view source, std::string_view pdf) {
 }
 
 std::string PDF_WYDRUKU(std::string_view spool) {
-    std::string name = PYTAJ(24, 0, "nazwa pliku PDF:", "", 30);
+    std::string name = ask_text(24, 0, "nazwa pliku PDF:", "", 30);
     if (LASTKEY() == K_ESC) return {};
     if (name.empty()) name = base_name(spool);
-    std::string pdf = PLIK_EKSPORTU("PDF", name, ".PDF");
+    std::string pdf = export_file("PDF", name, ".PDF");
     if (pdf.empty() || !TWORZ_PDF(spool, pdf)) return {};
     return pdf;
 }
@@ -281,18 +281,18 @@ std::string PDF_WYDRUKU(std::string_view kind, std::string_view number, std::str
     return TWORZ_PDF(source.empty() ? std::string_view(PLIK) : source, pdf) ? pdf : std::string();
 }
 
-std::string PDF_DOKUMENTU(std::string_view kind, std::string_view number, std::string_view opis,
+std::string document_pdf(std::string_view kind, std::string_view number, std::string_view opis,
                           std::string_view source) {
     if (!ZAWIERA(opis, "PDF")) return {};
     const std::string pdf = PDF_WYDRUKU(kind, number, "PDF", source);
     if (pdf.empty()) return {};
     const std::string name = name_part(kind) + "_" + name_part(number) + ".PDF";
-    std::optional<char> drive = DYSK_PDF(M_DRUKARKA);
-    if (!drive) drive = DYSK_PDF(UPPER(opis));
+    std::optional<char> drive = pdf_drive(M_DRUKARKA);
+    if (!drive) drive = pdf_drive(UPPER(opis));
     const std::string dir = drive ? std::string(1, *drive) + ":\\PDF\\" + HH : std::string("OFERTA");
     if (!FUN_FOLDER(dir)) return pdf;
     std::error_code ec;
-    fs::copy_file(SCIEZKA(pdf), SCIEZKA(dir + "\\" + name), fs::copy_options::overwrite_existing, ec);
+    fs::copy_file(program_path_on_host(pdf), program_path_on_host(dir + "\\" + name), fs::copy_options::overwrite_existing, ec);
     if (ec) _OKNO_("Nie skopiowano " + name, 3);
     return pdf;
 }

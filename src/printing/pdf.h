@@ -44,7 +44,7 @@ std::string PDF_WYDRUKU(std::string_view kind, std::string_view number, std::str
 // After a document printout: when the kind's option words `opis` hold "PDF", its PDF is made in
 // PDF and copied to OFERTA, or, when the printer kind or the option words name a drive as
 // "X:\PDF", to X:\PDF\YY\MM of the current period. Returns the PDF's name, "" when none was made.
-std::string PDF_DOKUMENTU(std::string_view kind, std::string_view number, std::string_view opis,
+std::string document_pdf(std::string_view kind, std::string_view number, std::string_view opis,
                           std::string_view source = {});
 
 }  // namespace sklad

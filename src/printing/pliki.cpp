@@ -10,16 +10,16 @@ namespace sklad {
 
 namespace fs = std::filesystem;
 
-fs::path SCIEZKA(std::string_view file) { return HOST_PATH(file); }
+fs::path program_path_on_host(std::string_view file) { return host_path(file); }
 
-bool PLIK_JEST(std::string_view file) {
+bool program_file_exists(std::string_view file) {
     std::error_code ec;
-    fs::path p = SCIEZKA(file);
+    fs::path p = program_path_on_host(file);
     return !p.empty() && fs::exists(p, ec);
 }
 
 std::optional<std::string> MEMOREAD(std::string_view file) {
-    fs::path p = SCIEZKA(file);
+    fs::path p = program_path_on_host(file);
     std::error_code ec;
     if (p.empty() || !fs::is_regular_file(p, ec)) return std::nullopt;
     std::ifstream in(p, std::ios::binary);
@@ -30,7 +30,7 @@ std::optional<std::string> MEMOREAD(std::string_view file) {
 }
 
 bool MEMOWRIT(std::string_view file, std::string_view bytes) {
-    fs::path p = SCIEZKA(file);
+    fs::path p = program_path_on_host(file);
     if (p.empty()) return false;
     std::error_code ec;
     if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
@@ -40,14 +40,14 @@ bool MEMOWRIT(std::string_view file, std::string_view bytes) {
 }
 
 bool FERASE(std::string_view file) {
-    fs::path p = SCIEZKA(file);
+    fs::path p = program_path_on_host(file);
     std::error_code ec;
     fs::remove(p, ec);
     return !fs::exists(p, ec) && !ec;
 }
 
-std::vector<Wiersz> WIERSZE(std::string_view bytes) {
-    std::vector<Wiersz> out;
+std::vector<TextLine> split_lines(std::string_view bytes) {
+    std::vector<TextLine> out;
     std::size_t start = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] != '\r' && bytes[i] != '\n') continue;

@@ -11,8 +11,8 @@
 namespace sklad {
 
 // The host path of a program path (drives.h: backslashes, lower case, drive folders).
-std::filesystem::path SCIEZKA(std::string_view file);
-bool PLIK_JEST(std::string_view file);
+std::filesystem::path program_path_on_host(std::string_view file);
+bool program_file_exists(std::string_view file);
 // The whole file; nullopt when it cannot be read.
 std::optional<std::string> MEMOREAD(std::string_view file);
 // Replaces the file with `bytes`, creating its folder; false when it cannot be written.
@@ -20,11 +20,11 @@ bool MEMOWRIT(std::string_view file, std::string_view bytes);
 // Erases the file; true when it is gone afterwards.
 bool FERASE(std::string_view file);
 
-struct Wiersz {
+struct TextLine {
     std::size_t start = 0;   // the text: bytes [start, start + length)
     std::size_t length = 0;
     std::size_t next = 0;    // where the next line begins (after the line end)
 };
-std::vector<Wiersz> WIERSZE(std::string_view bytes);
+std::vector<TextLine> split_lines(std::string_view bytes);
 
 }  // namespace sklad

@@ -25,7 +25,7 @@ namespace {
 // The configured command split into words; a word in double quotes may hold blanks.
 std::vector<std::string> command_words() {
     std::vector<std::string> words;
-    std::string command = VAT_INI("MAIL_COMMAND"), word;
+    std::string command = vat_ini("MAIL_COMMAND"), word;
     bool quoted = false, any = false;
     for (char c : command) {
         if (c == '"') {
@@ -51,16 +51,16 @@ std::string contractor_address() {
     const int before = SELECT();
     DBSELECTAREA(area);
     std::string address;
-    if (!EOF() && FIELDPOS("E_MAIL") > 0) address = ALLTRIM(FC("E_MAIL"));
+    if (!EOF() && FIELDPOS("E_MAIL") > 0) address = ALLTRIM(field_text("E_MAIL"));
     DBSELECTAREA(before);
     return address;
 }
 
 }  // namespace
 
-bool POCZTA_DOSTEPNA() { return !command_words().empty() && !ALLTRIM(M_SMTP).empty(); }
+bool mail_available() { return !command_words().empty() && !ALLTRIM(M_SMTP).empty(); }
 
-bool WYSLIJ_POCZTE(std::string_view address, std::string_view text_file, std::string_view subject,
+bool send_mail(std::string_view address, std::string_view text_file, std::string_view subject,
                    std::string_view attachment) {
     const std::string to = ALLTRIM(address);
     if (to.find('@') == std::string::npos) {
@@ -82,14 +82,14 @@ bool WYSLIJ_POCZTE(std::string_view address, std::string_view text_file, std::st
     return false;
 }
 
-bool POCZTA_WYDRUKU(std::string_view spool) {
-    const std::string address = PYTAJ(24, 0, "e_mail:", contractor_address(), 40, 30);
+bool mail_printout(std::string_view spool) {
+    const std::string address = ask_text(24, 0, "e_mail:", contractor_address(), 40, 30);
     if (LASTKEY() == K_ESC) return false;
     if (address.find('@') == std::string::npos) {
         _OKNO_("Bledny adres e_mail", 3);
         return false;
     }
-    const std::string text = PYTAJ(24, 0, "tekst:", "Pozdrawiam", 50, 43);
+    const std::string text = ask_text(24, 0, "tekst:", "Pozdrawiam", 50, 43);
     if (LASTKEY() == K_ESC) return false;
     if (!FILE_X("E_POCZTA.TXT")) return true;
     const std::string pdf = PDF_WYDRUKU(spool);
@@ -99,8 +99,8 @@ bool POCZTA_WYDRUKU(std::string_view spool) {
     if (!MEMOWRIT(text_file, platform::text::to_utf8(text) + "\r\n")) return true;
     std::string subject = "Dowod " + pdf.substr(pdf.find_last_of('\\') + 1);
     subject = subject.substr(0, subject.rfind('.'));
-    WYSLIJ_POCZTE(address, std::filesystem::absolute(SCIEZKA(text_file)).string(), subject,
-                  std::filesystem::absolute(SCIEZKA(pdf)).string());
+    send_mail(address, std::filesystem::absolute(program_path_on_host(text_file)).string(), subject,
+                  std::filesystem::absolute(program_path_on_host(pdf)).string());
     return true;
 }
 

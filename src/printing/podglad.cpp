@@ -29,7 +29,7 @@ constexpr int kMaxOffset = 800;
 struct View {
     std::string file;
     std::string bytes;
-    std::vector<Wiersz> lines;
+    std::vector<TextLine> lines;
     int rows = 24;
     std::size_t top = 0;
     int offset = 0;
@@ -92,12 +92,12 @@ void print_range(View& v) {
                 last = i;
                 break;
             }
-    if (JEST_PCL()) {
+    if (pcl_printer()) {
         FILETOPRINTER(v.file, platform::Decimal(static_cast<long long>(first + 1)).str(6, 0),
                       platform::Decimal(static_cast<long long>(last + 1)).str(6, 0));
         return;
     }
-    std::string part = ESCP_ODSTEP(' ') + ESCP_TRYB('\x05');
+    std::string part = escp_spacing(' ') + escp_mode('\x05');
     if (!v.lines.empty())
         part += v.bytes.substr(v.lines[first].start, v.lines[last].next - v.lines[first].start);
     const std::string copy = part_file(v.file);
@@ -106,9 +106,9 @@ void print_range(View& v) {
 
 // Ctrl-F5: the normal font and a number of empty lines before the whole printout.
 void print_after_blank_lines(View& v) {
-    std::string count = PYTAJ(24, 0, "ILE zrobic pustych wierszy:", "  ", 2);
+    std::string count = ask_text(24, 0, "ILE zrobic pustych wierszy:", "  ", 2);
     if (LASTKEY() == K_ESC) return;
-    std::string text = FONT_NORMALNY();
+    std::string text = font_normal();
     for (long i = 0; i < std::clamp(VAL(count), 0L, 99L); ++i) text += "\r\n";
     const std::string copy = part_file(v.file);
     if (MEMOWRIT(copy, text + v.bytes)) FILETOPRINTER(copy);
@@ -116,7 +116,7 @@ void print_after_blank_lines(View& v) {
 
 // The name typed for a copy, or "" after saying why nothing is copied.
 std::string copy_name(std::string_view prompt, int width) {
-    std::string name = PYTAJ(24, 0, prompt, "", width);
+    std::string name = ask_text(24, 0, prompt, "", width);
     if (name.empty()) _OKNO_(LASTKEY() == K_ENTER ? "Nie kopiuje (nie podano pliku)" : "Nie kopiuje (brak Enter)");
     return name;
 }
@@ -124,7 +124,7 @@ std::string copy_name(std::string_view prompt, int width) {
 void copy_to_text(View& v) {
     std::string name = copy_name("Skopiowac do pliku TXT:", 50);
     if (name.empty()) return;
-    std::string file = PLIK_EKSPORTU("TXT", name, ".TXT");
+    std::string file = export_file("TXT", name, ".TXT");
     if (file.empty()) return;
     if (MEMOWRIT(file, v.bytes))
         _OKNO_("Skopiowano do " + file);
@@ -139,7 +139,7 @@ void copy_table() {
     }
     std::string name = copy_name("Kopiowac do pliku DBF:", 50);
     if (name.empty()) return;
-    std::string file = PLIK_EKSPORTU("DBF", name, ".dbf");
+    std::string file = export_file("DBF", name, ".dbf");
     if (file.empty()) return;
     const long recno = RECNO();
     __DBCOPY(file);
@@ -153,7 +153,7 @@ void edit_copy(View& v) {
         _OKNO_("Nie kopiuje " + file, 3);
         return;
     }
-    MEMOEDIT_FILE(SCIEZKA(file).string());
+    edit_text_file(program_path_on_host(file).string());
 }
 
 }  // namespace
@@ -162,7 +162,7 @@ void READTEXT(std::string_view file) {
     View v;
     v.file = std::string(file);
     v.bytes = MEMOREAD(file).value_or("");
-    v.lines = WIERSZE(v.bytes);
+    v.lines = split_lines(v.bytes);
     std::string base = UPPER(file.substr(file.find_last_of("\\/") == std::string_view::npos
                                              ? 0
                                              : file.find_last_of("\\/") + 1));
@@ -203,7 +203,7 @@ void READTEXT(std::string_view file) {
                 if (FILE_X("PDF.TXT")) done = MEMOWRIT("pdf" + STR2(STACJA) + ".txt", v.bytes);
                 break;
             case K_ALT_E:
-                if (POCZTA_DOSTEPNA()) done = POCZTA_WYDRUKU(v.file);
+                if (mail_available()) done = mail_printout(v.file);
                 break;
             case K_ALT_W: edit_copy(v); break;
             case K_ALT_T: copy_to_text(v); break;

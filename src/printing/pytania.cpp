@@ -9,7 +9,7 @@
 
 namespace sklad {
 
-std::string PYTAJ(int row, int col, std::string_view prompt, std::string_view preset, int width, int shown,
+std::string ask_text(int row, int col, std::string_view prompt, std::string_view preset, int width, int shown,
                   bool upper) {
     std::string value(preset.substr(0, static_cast<std::size_t>(width)));
     value.resize(static_cast<std::size_t>(width), ' ');
@@ -32,7 +32,7 @@ std::string PYTAJ(int row, int col, std::string_view prompt, std::string_view pr
     return ALLTRIM(value);
 }
 
-std::string PLIK_EKSPORTU(std::string_view folder, std::string_view name, std::string_view extension) {
+std::string export_file(std::string_view folder, std::string_view name, std::string_view extension) {
     std::string n = ALLTRIM(name);
     bool bare = !n.empty() && n.find_first_of("\\/:") == std::string::npos && n.find("..") == std::string::npos;
     for (char c : n) bare = bare && static_cast<unsigned char>(c) >= 32;
@@ -43,7 +43,7 @@ std::string PLIK_EKSPORTU(std::string_view folder, std::string_view name, std::s
     if (n.size() < extension.size() || UPPER(n.substr(n.size() - extension.size())) != UPPER(extension))
         n += extension;
     std::string file = std::string(folder) + "\\" + n;
-    if (PLIK_JEST(file) && !OKNO("Plik istnieje. Zastapic go ?", "N")) return {};
+    if (program_file_exists(file) && !OKNO("Plik istnieje. Zastapic go ?", "N")) return {};
     if (!FUN_FOLDER(folder)) return {};
     return file;
 }

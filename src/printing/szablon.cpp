@@ -45,7 +45,7 @@ bool DRUK_PLIK(std::string_view file, bool tylko_wypisz) {
     struct Leave {
         ~Leave() { --depth; }
     } leave;
-    for (const Wiersz& w : WIERSZE(*bytes)) {
+    for (const TextLine& w : split_lines(*bytes)) {
         std::string_view line = std::string_view(*bytes).substr(w.start, w.length);
         if (line.empty()) {
             if (tylko_wypisz) QOUT();
@@ -60,7 +60,7 @@ bool DRUK_PLIK(std::string_view file, bool tylko_wypisz) {
             case '&': {
                 std::string name;
                 std::vector<platform::Value> args;
-                if (routine_line(line, name, args)) WYKONAJ_W_SZABLONIE(name, args);
+                if (routine_line(line, name, args)) run_in_template(name, args);
                 break;
             }
             case '*': break;
@@ -71,7 +71,7 @@ bool DRUK_PLIK(std::string_view file, bool tylko_wypisz) {
 }
 
 bool DRUK_PLIK(std::string_view file) {
-    const std::string label = PLIK_ZEBRY();
+    const std::string label = zebra_file();
     if (!INITDRUK(label)) return false;
     const bool read = DRUK_PLIK(file, false);
     const bool written = CLOSEDRUK();

@@ -20,7 +20,7 @@ std::string COMPUTERNAME() {
     return {};
 }
 
-std::string VAT_INI(std::string_view name) {
+std::string vat_ini(std::string_view name) {
     struct Key {
         std::string_view name, key;
         bool system_only;
@@ -41,9 +41,9 @@ std::string VAT_INI(std::string_view name) {
         DBCLOSEALL();
         throw std::logic_error("vat.ini has no setting " + std::string(name));
     }
-    IniFile ini = INI_OTWORZ(VAT_INI_PLIK);
-    std::string value = k->system_only ? "" : INI_CZYTAJ(ini, COMPUTERNAME(), k->key);
-    return value.empty() ? INI_CZYTAJ(ini, "System", k->key) : value;
+    IniFile ini = ini_open(VAT_INI_PLIK);
+    std::string value = k->system_only ? "" : ini_read(ini, COMPUTERNAME(), k->key);
+    return value.empty() ? ini_read(ini, "System", k->key) : value;
 }
 
 }  // namespace sklad

@@ -19,6 +19,6 @@ std::string COMPUTERNAME();
 // TERMINAL_MODE (System only) and MAIL_COMMAND (the mail sender, see README). Numbers come as
 // their text. Any other name is a fault of the program: "Testerze sprawdz parametr " and the
 // name are shown, a key is awaited, every table is closed and std::logic_error ends the run.
-std::string VAT_INI(std::string_view name);
+std::string vat_ini(std::string_view name);
 
 }  // namespace sklad

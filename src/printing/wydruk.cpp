@@ -96,7 +96,7 @@ bool live_slot(int n) {
     const int before = SELECT();
     DBSELECTAREA(area);
     std::string st;
-    if (FIELDPOS("ST") > 0 && !EOF()) st = FC("ST");
+    if (FIELDPOS("ST") > 0 && !EOF()) st = field_text("ST");
     DBSELECTAREA(before);
     if (static_cast<std::size_t>(n) > st.size()) return false;
     char c = st[static_cast<std::size_t>(n) - 1];
@@ -112,11 +112,11 @@ bool create_exclusively(const fs::path& p) {
 
 }  // namespace
 
-std::string PLIK_WYDRUKU(std::string_view stem) { return "rob\\" + std::string(stem) + STR2(STACJA) + ".prn"; }
-std::string PLIK_DRUKU() { return PLIK_WYDRUKU("druk"); }
-std::string PLIK_ZEBRY() { return PLIK_WYDRUKU("zebra"); }
+std::string spool_file(std::string_view stem) { return "rob\\" + std::string(stem) + STR2(STACJA) + ".prn"; }
+std::string print_file() { return spool_file("druk"); }
+std::string zebra_file() { return spool_file("zebra"); }
 
-std::string PRZYGOTUJ_WYDRUK(std::string_view file) {
+std::string prepare_printout(std::string_view file) {
     if (FERASE(file)) return std::string(file);
     std::string name(file);
     std::size_t dot = name.rfind('.');
@@ -126,20 +126,20 @@ std::string PRZYGOTUJ_WYDRUK(std::string_view file) {
     for (int n = 51; n <= 99; ++n) {
         if (live_slot(n)) continue;
         std::string candidate = name.substr(0, dot - 2) + std::to_string(n) + name.substr(dot);
-        fs::path p = SCIEZKA(candidate);
+        fs::path p = program_path_on_host(candidate);
         if (!p.empty() && create_exclusively(p)) return candidate;
     }
     return {};
 }
 
 bool INITDRUK(std::string_view file) {
-    fs::path p = SCIEZKA(file);
+    fs::path p = program_path_on_host(file);
     if (p.empty()) return false;
     std::error_code ec;
     if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
     std::FILE* f = std::fopen(p.c_str(), "wb");
     if (!f) return false;
-    Console& c = CONSOLE();
+    Console& c = app_console();
     redirections().push_back({std::make_unique<SpoolSink>(f), c.device_sink(), c.line_sink()});
     SpoolSink* sink = redirections().back().sink.get();
     c.set_device_sink(sink);
@@ -151,13 +151,13 @@ bool CLOSEDRUK() {
     if (redirections().empty()) return true;
     Redirection r = std::move(redirections().back());
     redirections().pop_back();
-    Console& c = CONSOLE();
+    Console& c = app_console();
     c.set_device_sink(r.device_before);
     c.set_line_sink(r.line_before, false);
     return r.sink->close();
 }
 
-bool DRUK_WLACZONY() { return !redirections().empty(); }
+bool printing_on() { return !redirections().empty(); }
 
 int PROW() { return redirections().empty() ? 0 : redirections().back().sink->row_; }
 int PCOL() { return redirections().empty() ? 0 : redirections().back().sink->col_; }

@@ -51,19 +51,19 @@ int picker_key(BrowseList& l, int key) {
         case K_F1: return BL_LEAVE;
         case K_TAB:
         case K_ALT_I:
-            TYPEAHEAD_CLEAR(l.search);
-            NEXT_ORDER();
+            typeahead_clear(l.search);
+            next_order();
             key_line(l);
             return BL_REFRESH;
         default: break;
     }
-    if (TYPEAHEAD_KEY(l.search, key)) return BL_REFRESH;
+    if (typeahead_key(l.search, key)) return BL_REFRESH;
     return BL_UNKNOWN;
 }
 
 }  // namespace
 
-int NEXT_ORDER() {
+int next_order() {
     int count = 0;
     while (!INDEXKEY(count + 1).empty()) ++count;
     if (count == 0) return 0;
@@ -71,13 +71,13 @@ int NEXT_ORDER() {
     return INDEXORD();
 }
 
-BrowseList BROWSE_LIST(int top, int left, int bottom, int right, bool picker) {
-    INSTALL_WORKAREA_ROWS();
+BrowseList make_browse_list(int top, int left, int bottom, int right, bool picker) {
+    install_workarea_rows();
     BrowseList l;
     l.browse = TBROWSEDB(top, left, bottom, right);
     l.browse->set_auto_lite(false);
     l.picker = picker;
-    if (picker) l.browse->set_colour_spec(COLOUR_PICKER());
+    if (picker) l.browse->set_colour_spec(colour_picker());
     return l;
 }
 
@@ -109,20 +109,20 @@ void FRESHORDER(BrowseList& l) {
     }
 }
 
-bool BROWSE_LOOP(BrowseList& l) {
+bool browse_loop(BrowseList& l) {
     Browse& b = *l.browse;
     l.chosen = false;
     l.search.row = l.key_row;
     const bool own_line = !l.search.line;
     if (own_line) l.search.line = [&l] { key_line(l); };
     SETCURSOR(SC_NONE);
-    const std::string frame = l.frame_colour.empty() ? COLOUR_FRAME() : l.frame_colour;
+    const std::string frame = l.frame_colour.empty() ? colour_frame() : l.frame_colour;
     DISPBOX(b.top() - 1, b.left_col() - 1, b.bottom() + 1, b.right_col() + 1, platform::console::kBoxDoubleFill, frame);
     key_line(l);
     FRESHORDER(l);
     for (;;) {
         const int key = STABILIZACJA(l);
-        if (!(l.picker && (key == K_BS || ZNAK_SZUKANIA(key)))) TYPEAHEAD_CLEAR(l.search);
+        if (!(l.picker && (key == K_BS || is_search_char(key)))) typeahead_clear(l.search);
         if (shared_key(l, key)) continue;
         if (key == K_ESC) break;
         int answer = picker_key(l, key);

@@ -43,7 +43,7 @@ struct BrowseList {
 
 // A list over the selected table in the rectangle (inside the frame). A picker takes the pickers'
 // colours; any other list sets its own colour specification on `browse`.
-BrowseList BROWSE_LIST(int top, int left, int bottom, int right, bool picker = true);
+BrowseList make_browse_list(int top, int left, int bottom, int right, bool picker = true);
 
 // Paints the current row with the lit or the unlit colour pair.
 void PODSWLIN(BrowseList& l, bool lit);
@@ -54,9 +54,9 @@ int STABILIZACJA(BrowseList& l);
 void FRESHORDER(BrowseList& l);
 // Draws the frame and runs the key loop until the list is left; true when a picker's Enter chose
 // the current record, which then stays current.
-bool BROWSE_LOOP(BrowseList& l);
+bool browse_loop(BrowseList& l);
 
 // The next index order of the selected table, cyclically over the orders it has; the order now.
-int NEXT_ORDER();
+int next_order();
 
 }  // namespace sklad

@@ -33,7 +33,7 @@ const std::string& key_line_text(const Running& r) {
     return r.current || r.s.keys_line_readonly.empty() ? r.s.keys_line : r.s.keys_line_readonly;
 }
 
-void draw_key_line(const Running& r) { KEY_LINE(key_line_text(r), FILTRUJ); }
+void draw_key_line(const Running& r) { show_key_line(key_line_text(r), FILTRUJ); }
 
 // The open period folder "YY\MM", when it is set.
 std::optional<std::string> period() {
@@ -42,7 +42,7 @@ std::optional<std::string> period() {
 }
 
 void title(const CardFile& s, bool current) {
-    const std::string colour = COLOUR_FRAME();
+    const std::string colour = colour_frame();
     std::string bar = s.title.substr(0, 80);
     bar.resize(80, ' ');
     DISPOUTAT(14, 0, bar, colour);
@@ -52,11 +52,11 @@ void title(const CardFile& s, bool current) {
 }
 
 // The current list row in the row colour, and the form of the current record.
-void linia(Running& r) {
-    CONSOLE().paint(r.row, 0, r.row, 79, CONSOLE().attr_of(COLOUR_ROW()));
+void key_line_row(Running& r) {
+    app_console().paint(r.row, 0, r.row, 79, app_console().attr_of(colour_row()));
     if (r.s.read) r.s.read();
-    else FORM_READ(r.s.fields);
-    FORM_SHOW(r.s.form);
+    else form_read(r.s.fields);
+    form_show(r.s.form);
     ZERO = false;
     DBUFIRST = false;
     SETPOS(r.row, r.col);
@@ -65,7 +65,7 @@ void linia(Running& r) {
 // The list is to be read again around the pointer, then the form drawn again.
 int repaint() {
     ZERO = true;
-    CONSOLE().keyboard().put(K_REDRAW);
+    app_console().keyboard().put(K_REDRAW);
     return DE_REFRESH;
 }
 
@@ -73,7 +73,7 @@ int run(Running& r, const CardKey& k) {
     if (k.changes_data && !r.current) return DE_CONT;
     int answer;
     if (k.window) {
-        linia(r);
+        key_line_row(r);
         const ScreenImage screen = SAVESCREEN();
         answer = k.action();
         RESTSCREEN(screen);
@@ -93,7 +93,7 @@ int callback(Running& r, int mode) {
     const int key = LASTKEY();
     KEYSTROKE = key;
     if (key == K_REDRAW) {
-        linia(r);
+        key_line_row(r);
         return DE_CONT;
     }
     if (mode == DE_HITBOTTOM && EOF()) {
@@ -104,18 +104,18 @@ int callback(Running& r, int mode) {
         if (key == K_DOWN && !FILTRUJ && ADD_REC(15)) DBUNLOCK();
         return repaint();
     }
-    const bool search = !FILTRUJ && (key == K_BS || ZNAK_SZUKANIA(key));
-    if (!search) TYPEAHEAD_CLEAR(r.search);
-    if (mode != DE_EXCEPT || ZERO) linia(r);
+    const bool search = !FILTRUJ && (key == K_BS || is_search_char(key));
+    if (!search) typeahead_clear(r.search);
+    if (mode != DE_EXCEPT || ZERO) key_line_row(r);
     if (mode != DE_EXCEPT) return DE_CONT;
 
     if (key == K_ESC) {
         FILTRUJ = false;
         return DE_ABORT;
     }
-    if (search && TYPEAHEAD_KEY(r.search, key)) return repaint();
+    if (search && typeahead_key(r.search, key)) return repaint();
     if (key == K_TAB || key == K_ALT_I) {
-        NEXT_ORDER();
+        next_order();
         title(r.s, r.current);
         return repaint();
     }
@@ -142,7 +142,7 @@ struct Saved {
     Saved(const Saved&) = delete;
     Saved& operator=(const Saved&) = delete;
     ~Saved() {
-        FORM_RELEASE(fields);
+        form_release(fields);
         SETKEY(K_F1, f1);
         KEYSTROKE = keystroke;
         DBUFIRST = first;
@@ -159,12 +159,12 @@ void default_view(const CardFile& s) {
 
 }  // namespace
 
-bool CURRENT_PERIOD() {
+bool is_current_period() {
     const auto hh = period();
     if (!hh || SELECT("FIRMA") == 0) return true;
     std::string bmr;
     try {
-        const Value v = WORKAREAS().expression("FIRMA->BMR")();
+        const Value v = workareas().expression("FIRMA->BMR")();
         if (auto* s = std::get_if<std::string>(&v)) bmr = *s;
     } catch (const std::exception&) {
         return true;  // a firm table without the month: nothing to compare with
@@ -172,17 +172,17 @@ bool CURRENT_PERIOD() {
     return bmr.substr(0, 5) == hh->substr(3, 2) + "." + hh->substr(0, 2);
 }
 
-bool CARDFILE(const CardFile& s) {
-    INSTALL_WORKAREA_ROWS();
+bool card_file(const CardFile& s) {
+    install_workarea_rows();
     CLEAR_GETS();
     Saved saved(s.fields);
     KEYSTROKE = 0;
     DBUFIRST = true;
     ZERO = false;
     FILTRUJ = false;
-    FORM_NEW(s.fields);
+    form_new(s.fields);
 
-    Running r{s, CURRENT_PERIOD(), {}, 0, 0};
+    Running r{s, is_current_period(), {}, 0, 0};
     r.search.orders = s.search;
     r.search.line = [&r] { draw_key_line(r); };
 
@@ -200,7 +200,7 @@ bool CARDFILE(const CardFile& s) {
     title(s, r.current);
     do {
         draw_key_line(r);
-        CONSOLE().keyboard().put(K_REDRAW);
+        app_console().keyboard().put(K_REDRAW);
         DBEDIT(s.list_top, 0, s.list_bottom, 79, s.columns, [&r](int mode, int) { return callback(r, mode); },
                s.pictures, s.headings, s.head_sep, s.col_sep, s.foot_sep);
     } while (FILTRUJ);

@@ -6,7 +6,7 @@
 // function keys.
 //
 // A screen states only what is its own (a CardFile): title, key line, columns, form fields and form
-// routines, the type-ahead of its index orders and its keys. CARDFILE does the rest: the screen
+// routines, the type-ahead of its index orders and its keys. card_file does the rest: the screen
 // state, the form of the record under the pointer after every move (the list row repainted in the
 // row colour), Tab and Alt-I for the next order, the type-ahead search, F1, the filter mark,
 // Esc, and the keys that change data left out in a month other than the current one. A key's
@@ -50,7 +50,7 @@ struct CardFile {
     // create their entry fields.
     std::vector<std::string> fields;
     std::vector<FormRoutine> form;
-    std::function<void()> read;            // record into the form (default: FORM_READ of the fields)
+    std::function<void()> read;            // record into the form (default: form_read of the fields)
     std::function<void()> start;           // order and first record (default: order 1, first record)
     std::function<void()> default_filter;  // the filter outside one the operator chose (default: none)
     std::vector<SearchOrder> search;       // type-ahead per index order (search[0]: order 1)
@@ -60,10 +60,10 @@ struct CardFile {
 
 // Runs the screen on the selected table until Esc; afterwards the table is in order 1 with its
 // default filter on its first record. True.
-bool CARDFILE(const CardFile& screen);
+bool card_file(const CardFile& screen);
 
 // Whether the open period folder (HH) is the firm's current month (FIRMA->BMR); true when either is
 // not known yet.
-bool CURRENT_PERIOD();
+bool is_current_period();
 
 }  // namespace sklad

@@ -19,7 +19,7 @@ Look look() {
 
 }  // namespace
 
-std::string COLOUR_FRAME() {
+std::string colour_frame() {
     switch (look()) {
         case Look::Mono: return "N/W,W/N";
         case Look::Small: return "W+/G";
@@ -29,7 +29,7 @@ std::string COLOUR_FRAME() {
     return "W+/B";
 }
 
-std::string COLOUR_ROW() {
+std::string colour_row() {
     switch (look()) {
         case Look::Mono:
         case Look::Small: return "N/W";
@@ -39,7 +39,7 @@ std::string COLOUR_ROW() {
     return "W+/R";
 }
 
-std::string COLOUR_PICKER() {
+std::string colour_picker() {
     switch (look()) {
         case Look::Mono: return "N/W,W/N";
         case Look::Small: return "G/W,W+/G";
@@ -49,7 +49,7 @@ std::string COLOUR_PICKER() {
     return "B/W,W+/B";
 }
 
-void KEY_LINE(std::string_view text, bool filter) {
+void show_key_line(std::string_view text, bool filter) {
     std::string line(text.substr(0, 80));
     line.resize(80, ' ');
     DISPOUTAT(24, 0, line, "W/N");

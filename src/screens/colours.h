@@ -11,12 +11,12 @@
 namespace sklad {
 
 // Title bar and screen frame: "W+/B"; sales desk "W+/GR"; SMALL.TXT "W+/G"; monochrome "N/W,W/N".
-std::string COLOUR_FRAME();
+std::string colour_frame();
 // The current list row repainted by a card file's row routine: "W+/R"; sales desk "W+/GR";
 // SMALL.TXT and monochrome "N/W".
-std::string COLOUR_ROW();
+std::string colour_row();
 // Pickers opened by F1: "B/W,W+/B"; sales desk "GR/W,W+/GR"; SMALL.TXT "G/W,W+/G"; monochrome "N/W,W/N".
-std::string COLOUR_PICKER();
+std::string colour_picker();
 
 inline constexpr std::string_view COLOUR_FORM_SHOW = "W/N,W/N,,,W+/N";  // a record form, display only
 inline constexpr std::string_view COLOUR_FORM_EDIT = "W/N,N/W,,,W+/N";  // a record form being edited
@@ -29,6 +29,6 @@ inline constexpr std::string_view COLOUR_FILTER_MARK = "N/W";           // "Filt
 
 // The help line: `text` on row 24 in the default colour with each key name (the word before a
 // "-", as "F4" or "Alt_F5") in bright white; with `filter` the word "Filtr" in reverse.
-void KEY_LINE(std::string_view text, bool filter = false);
+void show_key_line(std::string_view text, bool filter = false);
 
 }  // namespace sklad

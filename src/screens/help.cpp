@@ -27,8 +27,8 @@ HelpPicker chosen() {
     if (READVAR() == "M_RD" && r.kinds) return r.kinds;
     switch (POMOC) {
         case 0: return {};
-        case 999: return [] { HELP_TEXT("pomoc.txt"); };
-        case 2000: return [] { HELP_TEXT("ps2000\\pomoc.txt"); };
+        case 999: return [] { help_text("pomoc.txt"); };
+        case 2000: return [] { help_text("ps2000\\pomoc.txt"); };
         default: break;
     }
     auto it = r.pickers.find(POMOC);
@@ -37,12 +37,12 @@ HelpPicker chosen() {
 
 }  // namespace
 
-void HELP_REGISTER(int pomoc, HelpPicker picker) {
+void help_register(int pomoc, HelpPicker picker) {
     if (picker) registry().pickers[pomoc] = std::move(picker);
     else registry().pickers.erase(pomoc);
 }
 
-void HELP_REGISTER_RD(HelpPicker picker) { registry().kinds = std::move(picker); }
+void help_register_kinds(HelpPicker picker) { registry().kinds = std::move(picker); }
 
 void HELP() {
     HelpPicker picker = chosen();
@@ -58,12 +58,12 @@ void HELP() {
     SETPOS(row, col);
 }
 
-void HELP_TEXT(std::string_view file) {
+void help_text(std::string_view file) {
     if (!FILE_X(file)) return;
     const ScreenImage screen = SAVESCREEN();
     const std::string colour = SETCOLOR("N/W");
     CLS();
-    MEMOEDIT_FILE(HOST_PATH(file).string(), 0, 0, 24, 79, false);
+    edit_text_file(host_path(file).string(), 0, 0, 24, 79, false);
     SETCOLOR(colour);
     RESTSCREEN(screen);
 }

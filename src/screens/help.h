@@ -16,15 +16,15 @@ namespace sklad {
 using HelpPicker = std::function<void()>;
 
 // Registers the picker F1 opens while POMOC holds `pomoc` (an empty one removes it).
-void HELP_REGISTER(int pomoc, HelpPicker picker);
+void help_register(int pomoc, HelpPicker picker);
 // Registers the document-kind picker, opened whenever the field being read is M_RD.
-void HELP_REGISTER_RD(HelpPicker picker);
+void help_register_kinds(HelpPicker picker);
 
 // What F1 opens now (bound to F1 with SETKEY). Screen, colour and cursor are restored afterwards.
 void HELP();
 
 // A text file in the read-only viewer over the whole screen, restored afterwards (nothing when
 // the file does not exist).
-void HELP_TEXT(std::string_view file);
+void help_text(std::string_view file);
 
 }  // namespace sklad

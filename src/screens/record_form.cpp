@@ -14,7 +14,7 @@ namespace sklad {
 
 namespace {
 
-// What FORM_READ put into the variables, per table: the record and the values shown.
+// What form_read put into the variables, per table: the record and the values shown.
 struct Shown {
     long recno = 0;
     std::map<std::string, Value> values;  // by field name
@@ -53,8 +53,8 @@ void fill(const std::vector<std::string>& fields, bool from_record) {
     s.recno = from_record ? RECNO() : 0;
     s.values.clear();
     for (const FieldDef& d : present(fields)) {
-        MEMVAR_NEW(var(d.name), from_record ? FIELDGET(d.name) : blank(d));
-        if (const std::optional<Value> v = MEMVAR_GET(var(d.name))) s.values[d.name] = *v;
+        memvar_new(var(d.name), from_record ? FIELDGET(d.name) : blank(d));
+        if (const std::optional<Value> v = memvar_get(var(d.name))) s.values[d.name] = *v;
     }
 }
 
@@ -67,24 +67,24 @@ void draw(const std::vector<FormRoutine>& routines, std::string_view colour) {
 
 }  // namespace
 
-void FORM_NEW(const std::vector<std::string>& fields) {
-    for (const FieldDef& d : present(fields)) MEMVAR_NEW(var(d.name), blank(d));
+void form_new(const std::vector<std::string>& fields) {
+    for (const FieldDef& d : present(fields)) memvar_new(var(d.name), blank(d));
 }
 
-void FORM_RELEASE(const std::vector<std::string>& fields) {
-    for (const std::string& f : fields) MEMVAR_RELEASE(var(f));
+void form_release(const std::vector<std::string>& fields) {
+    for (const std::string& f : fields) memvar_release(var(f));
 }
 
-void FORM_READ(const std::vector<std::string>& fields) { fill(fields, true); }
+void form_read(const std::vector<std::string>& fields) { fill(fields, true); }
 
-void FORM_BLANK(const std::vector<std::string>& fields) { fill(fields, false); }
+void form_blank(const std::vector<std::string>& fields) { fill(fields, false); }
 
-bool FORM_WRITE(const std::vector<std::string>& fields, double seconds) {
+bool form_write(const std::vector<std::string>& fields, double seconds) {
     if (!REC_LOCK(seconds)) return false;  // the lock reads the record again from the table
     Shown& s = shown()[ALIAS()];
     const bool same_record = s.recno == RECNO();
     for (const FieldDef& d : present(fields)) {
-        const std::optional<Value> now = MEMVAR_GET(var(d.name));
+        const std::optional<Value> now = memvar_get(var(d.name));
         if (!now) continue;
         auto was = s.values.find(d.name);
         if (same_record && was != s.values.end() && was->second == *now) continue;  // not the operator's change
@@ -97,7 +97,7 @@ bool FORM_WRITE(const std::vector<std::string>& fields, double seconds) {
     return true;
 }
 
-void FORM_SHOW(const std::vector<FormRoutine>& routines) {
+void form_show(const std::vector<FormRoutine>& routines) {
     CLEAR_GETS();
     draw(routines, COLOUR_FORM_SHOW);
     CLEAR_GETS();
@@ -125,9 +125,9 @@ bool read_form(const std::vector<FormRoutine>& routines, std::string_view colour
 
 }  // namespace
 
-bool FORM_EDIT(const std::vector<FormRoutine>& routines) { return read_form(routines, COLOUR_FORM_EDIT); }
+bool form_edit(const std::vector<FormRoutine>& routines) { return read_form(routines, COLOUR_FORM_EDIT); }
 
-bool FORM_BOX(int top, int left, int bottom, int right, const std::vector<FormRoutine>& routines) {
+bool form_box(int top, int left, int bottom, int right, const std::vector<FormRoutine>& routines) {
     const ScreenImage screen = SAVESCREEN();
     const std::string before = SETCOLOR("");
     SCROLL(top, left, bottom, right);

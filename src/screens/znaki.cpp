@@ -68,15 +68,15 @@ bool seek_prefix(const std::string& key) {
 
 }  // namespace
 
-bool ZNAK_SZUKANIA(int key) {
+bool is_search_char(int key) {
     return key > 0 && key < 256 && ZNAKI.find(static_cast<char>(key)) != std::string::npos;
 }
 
-char ZNAK_KLUCZA(int key) { return platform::console::to_upper(as_852(static_cast<char>(key))); }
+char search_key_char(int key) { return platform::console::to_upper(as_852(static_cast<char>(key))); }
 
-bool TYPEAHEAD_KEY(TypeAhead& t, int key) {
+bool typeahead_key(TypeAhead& t, int key) {
     const SearchOrder* o = order_in_force(t);
-    if (!o || (key != K_BS && !ZNAK_SZUKANIA(key))) return false;
+    if (!o || (key != K_BS && !is_search_char(key))) return false;
     std::string& buffer = buffer_in_force(t);
     const std::string start = o->start ? o->start() : "";
     if (key == K_BS) {
@@ -84,7 +84,7 @@ bool TYPEAHEAD_KEY(TypeAhead& t, int key) {
         else buffer.pop_back();
         seek_prefix(buffer);
     } else {
-        std::string wanted = (buffer.empty() ? start : buffer) + ZNAK_KLUCZA(key);
+        std::string wanted = (buffer.empty() ? start : buffer) + search_key_char(key);
         if (static_cast<int>(wanted.size()) <= o->max) {
             const long was = RECNO();
             if (seek_prefix(wanted)) buffer = wanted;
@@ -95,7 +95,7 @@ bool TYPEAHEAD_KEY(TypeAhead& t, int key) {
     return true;
 }
 
-bool TYPEAHEAD_CLEAR(TypeAhead& t) {
+bool typeahead_clear(TypeAhead& t) {
     bool any = std::any_of(t.buffers.begin(), t.buffers.end(), [](const std::string& b) { return !b.empty(); });
     for (auto& b : t.buffers) b.clear();
     if (any && t.line) t.line();

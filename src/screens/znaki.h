@@ -18,9 +18,9 @@ namespace sklad {
 
 
 // Whether a key is one of ZNAKI.
-bool ZNAK_SZUKANIA(int key);
+bool is_search_char(int key);
 // The character a key adds to a search buffer: upper case, Polish letters in code page 852.
-char ZNAK_KLUCZA(int key);
+char search_key_char(int key);
 
 // One index order as the type-ahead sees it; an order with max 0 takes no type-ahead.
 struct SearchOrder {
@@ -43,8 +43,8 @@ struct TypeAhead {
 // extended key is found (the pointer then stands on the found record), otherwise it is dropped and
 // the pointer goes back; Backspace shortens the buffer and seeks the shorter key (the first record
 // when it is empty). False when the key is not a search key of this order.
-bool TYPEAHEAD_KEY(TypeAhead& t, int key);
+bool typeahead_key(TypeAhead& t, int key);
 // Empties every buffer; true when one was not empty (the help line was redrawn).
-bool TYPEAHEAD_CLEAR(TypeAhead& t);
+bool typeahead_clear(TypeAhead& t);
 
 }  // namespace sklad

@@ -87,13 +87,13 @@ bool register_memvar(std::string_view name, long long* var, ResetRoutine reset) 
     return add(name, var, reset);
 }
 
-std::optional<Value> MEMVAR_GET(std::string_view name) {
+std::optional<Value> memvar_get(std::string_view name) {
     auto it = registry().find(key(name));
     if (it == registry().end()) return std::nullopt;
     return std::visit(Reader{}, it->second);
 }
 
-bool MEMVAR_PUT(std::string_view name, const Value& v) {
+bool memvar_put(std::string_view name, const Value& v) {
     auto it = registry().find(key(name));
     if (it == registry().end()) return false;
     if (auto dyn = std::get_if<Value>(&it->second)) {
@@ -103,7 +103,7 @@ bool MEMVAR_PUT(std::string_view name, const Value& v) {
     return std::visit(Writer{v}, it->second);
 }
 
-void MEMVAR_NEW(std::string_view name, const Value& v) {
+void memvar_new(std::string_view name, const Value& v) {
     auto it = registry().find(key(name));
     if (it != registry().end() && !std::holds_alternative<Value>(it->second)) {
         std::visit(Writer{v}, it->second);
@@ -112,12 +112,12 @@ void MEMVAR_NEW(std::string_view name, const Value& v) {
     registry()[key(name)] = v;
 }
 
-void MEMVAR_RELEASE(std::string_view name) {
+void memvar_release(std::string_view name) {
     auto it = registry().find(key(name));
     if (it != registry().end() && std::holds_alternative<Value>(it->second)) registry().erase(it);
 }
 
-bool MEMVAR_EXISTS(std::string_view name) { return registry().count(key(name)) > 0; }
+bool memvar_exists(std::string_view name) { return registry().count(key(name)) > 0; }
 
 bool register_session_state(ResetRoutine reset) {
     resets().push_back(reset);

@@ -29,15 +29,15 @@ bool register_memvar(std::string_view name, long long* var, ResetRoutine reset);
 bool register_session_state(ResetRoutine reset);
 
 // Value of a variable (typed global or one created at run time); nullopt when there is none.
-std::optional<Value> MEMVAR_GET(std::string_view name);
+std::optional<Value> memvar_get(std::string_view name);
 // Assigns an existing variable, converting numbers to the global's type; false when there is none
 // or the type does not fit (text into a number...).
-bool MEMVAR_PUT(std::string_view name, const Value& v);
+bool memvar_put(std::string_view name, const Value& v);
 // Creates (or resets) a run-time variable; a typed global of the same name is assigned instead.
-void MEMVAR_NEW(std::string_view name, const Value& v);
+void memvar_new(std::string_view name, const Value& v);
 // Drops a run-time variable; typed globals stay.
-void MEMVAR_RELEASE(std::string_view name);
-bool MEMVAR_EXISTS(std::string_view name);
+void memvar_release(std::string_view name);
+bool memvar_exists(std::string_view name);
 
 // Puts every session variable back to its starting value and drops the variables created at
 // run time: the session as a fresh start has it.

@@ -4,7 +4,7 @@
 
 namespace sklad {
 
-std::string ZNAKI_START() {
+std::string search_characters_start() {
     std::string z = "[]#^*+-_/\\.\"@";
     z += static_cast<char>(177);  // the shade
     for (char c = 'A'; c <= 'Z'; ++c) z += c;

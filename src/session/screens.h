@@ -25,9 +25,9 @@ SESSION_VAR(int, LX_KALK, 60);         // left column of the calculator, kept be
 
 // The search characters at start-up: punctuation, the shade, Latin letters, digits, the blank and
 // the Polish letters of both code pages.
-std::string ZNAKI_START();
+std::string search_characters_start();
 
 // The characters that start or extend a type-ahead search (start-up declares it here).
-SESSION_VAR(std::string, ZNAKI, ZNAKI_START());
+SESSION_VAR(std::string, ZNAKI, search_characters_start());
 
 }  // namespace sklad

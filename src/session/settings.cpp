@@ -26,7 +26,7 @@ void from_value(Decimal& var, const Value& v) {
 
 bool SettingDef::saved() const { return name[0] == 'J' && name[1] == '_'; }
 
-const std::vector<SettingDef>& SETTINGS() {
+const std::vector<SettingDef>& setting_list() {
 #define SKLAD_SETTING_DEF(T, NAME, TYP, W, D, DEF, PAGE, ROW, PCOL, FCOL, CHECK, WHEN, PROMPT)       \
     SettingDef{#NAME,                                                                                  \
                TYP,                                                                                    \
@@ -47,15 +47,15 @@ const std::vector<SettingDef>& SETTINGS() {
     return defs;
 }
 
-const SettingDef* SETTING(std::string_view name) {
+const SettingDef* find_setting(std::string_view name) {
     const std::string wanted = platform::text::upper_852(name);
-    for (const SettingDef& d : SETTINGS())
+    for (const SettingDef& d : setting_list())
         if (wanted == d.name) return &d;
     return nullptr;
 }
 
-void PARAMETRY_DOMYSLNE() {
-    for (const SettingDef& d : SETTINGS()) d.reset();
+void reset_settings() {
+    for (const SettingDef& d : setting_list()) d.reset();
 }
 
 }  // namespace sklad

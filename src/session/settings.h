@@ -41,10 +41,10 @@ struct SettingDef {
     bool saved() const;                   // kept in parametr.mem ("J_" names)
 };
 
-const std::vector<SettingDef>& SETTINGS();
-const SettingDef* SETTING(std::string_view name);  // nullptr when there is none
+const std::vector<SettingDef>& setting_list();
+const SettingDef* find_setting(std::string_view name);  // nullptr when there is none
 
 // Every setting back to its default.
-void PARAMETRY_DOMYSLNE();
+void reset_settings();
 
 }  // namespace sklad

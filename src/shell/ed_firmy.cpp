@@ -13,7 +13,7 @@ namespace sklad {
 
 namespace {
 
-struct Pole {
+struct FieldEntry {
     const char* field;
     int row, prompt_col;
     const char* prompt;
@@ -22,7 +22,7 @@ struct Pole {
 };
 
 // clang-format off
-const Pole kPage1[] = {
+const FieldEntry kPage1[] = {
     {"NODB",     2, 0, "Nazwa firmy (wiersz_1):", 24, "@S50"},
     {"NODB1",    3, 0, " -- || --   (wiersz_2):", 24, "@S50"},
     {"NODB2",    4, 0, " -- || --   (wiersz_3):", 24, "@S50"},
@@ -47,7 +47,7 @@ const Pole kPage1[] = {
     {"BODB4",   21, 0, "Nazwa banku   (5)     :", 24, ""},
     {"NRBO4",   22, 0, "Numer konta   (5)     :", 24, ""},
 };
-const Pole kPage2[] = {
+const FieldEntry kPage2[] = {
     {"KRS_NR",   5, 0, "KRS nr           :", 19, ""},
     {"KRS_SAD",  6, 0, "KRS nazwa sadu   :",  0, ""},
     {"KAPITAL",  9, 0, "Kapital zakladowy:", 19, "999999999999"},
@@ -61,8 +61,8 @@ using Values = std::map<std::string, Value>;
 
 // Shows a page's prompts and reads the fields the record has; the name under which KRS_SAD is
 // edited sits on the row below its prompt.
-void read_page(const Pole* begin, const Pole* end, Values& work) {
-    for (const Pole* p = begin; p != end; ++p) {
+void read_page(const FieldEntry* begin, const FieldEntry* end, Values& work) {
+    for (const FieldEntry* p = begin; p != end; ++p) {
         if (!work.count(p->field)) continue;
         DISPOUTAT(p->row, p->prompt_col, p->prompt);
         const int row = std::string_view(p->field) == "KRS_SAD" ? p->row + 1 : p->row;
@@ -72,8 +72,8 @@ void read_page(const Pole* begin, const Pole* end, Values& work) {
     READMODAL();
 }
 
-void load(const Pole* begin, const Pole* end, Values& work) {
-    for (const Pole* p = begin; p != end; ++p)
+void load(const FieldEntry* begin, const FieldEntry* end, Values& work) {
+    for (const FieldEntry* p = begin; p != end; ++p)
         if (FIELDPOS(p->field) > 0) work[p->field] = FIELDGET(p->field);
 }
 

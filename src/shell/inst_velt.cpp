@@ -21,7 +21,7 @@ void follow_operator_log() {
         return;
     }
     if (log) return;
-    if (std::ofstream("operator.txt")) J_OPE_Z_PLIKU("operator.txt");
+    if (std::ofstream("operator.txt")) operator_log_time_from_file("operator.txt");
 }
 
 }  // namespace
@@ -29,19 +29,19 @@ void follow_operator_log() {
 bool INST_VELT() {
     CLS();
     std::error_code ec;
-    CZYTAJ_PARAMETR(ModelDrukarki::OPERATORA,
+    read_settings_file(PrinterModel::Operators,
                     std::filesystem::exists(PARAMETR_MEM, ec) ? PARAMETR_MEM : PARAMETR_TXT);
-    WYROWNAJ_PARAMETRY(SettingPage::ADM);
-    const StanParametrow at_start = PARAMETRY_STAN();
+    pad_settings(SettingPage::ADM);
+    const SettingsState at_start = settings_state();
     VAT_DOMYSLNY(0);
     J_WALUTA = "N";
-    EDYTUJ_STRONE(SettingPage::ADM, at_start);
+    edit_settings_page(SettingPage::ADM, at_start);
     if (LASTKEY() != K_ESC) {
         follow_operator_log();
         VAT_DOMYSLNY(0);
-        ZAPISZ_PARAMETR(PARAMETRY_ZMIENIONE(at_start));
+        write_settings_file(changed_settings(at_start));
     }
-    ZAPISZ_PARAMETR_TXT();
+    write_settings_copy();
     return true;
 }
 

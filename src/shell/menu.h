@@ -16,7 +16,7 @@ struct ProgramEnd {
 
 void EKRAN_GLOWNY();
 // Runs the main menu until K_GLOWNE becomes 0.
-void GLOWNE_MENU();
+void main_menu();
 void ASORTYMENT();
 void KONTRAHENCI();
 void DOWODY();
@@ -43,10 +43,10 @@ struct Submenu {
 };
 
 // The submenu protocol: frame drawn by the caller, entries shown, one choice run.
-void RUN_SUBMENU(Submenu& menu);
+void run_submenu(Submenu& menu);
 // The operator's denial list holds "-" + letter + the entry's two digits, or "-" + letter + "*".
-bool ZABRONIONE(char letter, int entry);
+bool entry_denied(char letter, int entry);
 // A small menu of prompts at one column, rows from `row`; the choice, 0 on Esc.
-int MALE_MENU(int row, int col, const std::vector<std::string>& prompts);
+int small_menu(int row, int col, const std::vector<std::string>& prompts);
 
 }  // namespace sklad

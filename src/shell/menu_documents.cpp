@@ -30,13 +30,13 @@ void first_order_top(std::string_view alias) {
 }
 
 void search_menu() {
-    int c = MALE_MENU(15, 54, {"1.szukanie kwoty  ", "2.szukanie faktury"});
+    int c = small_menu(15, 54, {"1.szukanie kwoty  ", "2.szukanie faktury"});
     if (c == 1) SZUKANIE_KWOTY();
     if (c == 2) SZUKANIE_RD_NRD();
 }
 
 // Nobody may stay in the menus logged out: Esc at the list with nobody logged in asks to end.
-void zmiana_operatora() {
+void change_operator() {
     while (!ZMIANAOPERATORA()) {
         if (OKNO("CZY CHCESZ ZAKONCZYC PRACE ?", "T")) {
             K_GLOWNE = 0;
@@ -95,7 +95,7 @@ void DOWODY() {
              if (p1) {
                  _OKNO_("Brak praw");
              } else if (M_NR == "0") {
-                 int c = MALE_MENU(9, 50, {"1. Parametry uzytkownika   ", "2. Parametry administratora"});
+                 int c = small_menu(9, 50, {"1. Parametry uzytkownika   ", "2. Parametry administratora"});
                  if (c == 1) PARAMETRY_PROGRAMU(1);
                  if (c == 2) INST_VELT();
              } else if (PRAWA(7)) {
@@ -107,9 +107,9 @@ void DOWODY() {
         {11, " Parametry odsetek", !p1 && r13 && !p3, r([=] {
              if (!p3 && r13 && !p1) ODS_BROWSE(10, 1, 15, 78);
          })},
-        {12, " Zmiana operatora", true, zmiana_operatora},
+        {12, " Zmiana operatora", true, change_operator},
         {14, " Drukarka fisk/Terminal", ((r13 && fiscal) || PRAWA(1)) && !p3, [=] {
-             int c = MALE_MENU(13, 44, {" Drukarka fiskalna  ", std::string(" Terminal płatniczy "_852)});
+             int c = small_menu(13, 44, {" Drukarka fiskalna  ", std::string(" Terminal płatniczy "_852)});
              if (c == 1 && ((r13 && fiscal) || PRAWA(1))) DF_300();
              if (c == 2 && (FILE_X("ELAVON.TXT") || FILE_X("C:\\ELAVON.TXT"))) EFT_MENU();
          }},
@@ -149,9 +149,9 @@ void DOWODY() {
         for (auto& e : m.entries) e.shown = e.text == " Zmiana operatora";
     }
     if (p5) {
-        for (auto& e : m.entries) e.action = zmiana_operatora;
+        for (auto& e : m.entries) e.action = change_operator;
     }
-    RUN_SUBMENU(m);
+    run_submenu(m);
     if (SELECT("dd") != 0) {
         const int area = SELECT();
         DBSELECTAREA("dd");

@@ -43,15 +43,15 @@ std::string firm_name() {
     if (SELECT("firma") == 0) return "";
     const int area = SELECT();
     DBSELECTAREA("firma");
-    std::string name = trim(FC("nodb"));
-    bool second_line = FIELDPOS("nodb1") > 0 && !trim(FC("nodb1")).empty();
+    std::string name = trim(field_text("nodb"));
+    bool second_line = FIELDPOS("nodb1") > 0 && !trim(field_text("nodb1")).empty();
     DBSELECTAREA(area);
     return second_line ? std::string(32, ' ') : name;
 }
 
 std::string period_label() {
     std::string bmr;
-    if (SELECT("firma") != 0) bmr = FC("firma->bmr");
+    if (SELECT("firma") != 0) bmr = field_text("firma->bmr");
     if (bmr.size() < 5) return "";
     std::string yy = bmr.substr(3, 2);
     std::string label = trim(MIESIAC(bmr.substr(0, 2), (yy[0] == '9' ? "19" : "20") + yy));
@@ -130,7 +130,7 @@ std::vector<MainEntry> main_entries() {
 
 }  // namespace
 
-void GLOWNE_MENU() {
+void main_menu() {
     while (K_GLOWNE != 0) {
         KLUCZ = 0;
         VAT_DOMYSLNY(0);
@@ -170,9 +170,9 @@ void _PRAWA() {
     POM = 1;
 }
 
-bool ZABRONIONE(char letter, int entry) { return MENU_ZABRONIONE(letter, entry); }
+bool entry_denied(char letter, int entry) { return menu_denied(letter, entry); }
 
-int MALE_MENU(int row, int col, const std::vector<std::string>& prompts) {
+int small_menu(int row, int col, const std::vector<std::string>& prompts) {
     ScreenImage under = SAVESCREEN();
     for (std::size_t i = 0; i < prompts.size(); ++i) __ATPROMPT(row + static_cast<int>(i), col, prompts[i]);
     int choice = __MENUTO(1);
@@ -180,7 +180,7 @@ int MALE_MENU(int row, int col, const std::vector<std::string>& prompts) {
     return choice;
 }
 
-void RUN_SUBMENU(Submenu& menu) {
+void run_submenu(Submenu& menu) {
     if (ISCOLOR()) SETCOLOR(TOJESTKASA ? "W/N,W+/GR" : "W/N,W+/B");
     LK_OPCJA = menu.position;
     for (const auto& e : menu.entries)
@@ -195,8 +195,8 @@ void RUN_SUBMENU(Submenu& menu) {
     SETCOLOR("");
 
     // A jump to the neighbouring submenu only closes this one: the keys for it are waiting.
-    if (POM == 0 && n > 0 && ZABRONIONE(menu.letter, n)) {
-        std::string msg = "Brak praw, " + MENU_ZNACZNIK(menu.letter, n);
+    if (POM == 0 && n > 0 && entry_denied(menu.letter, n)) {
+        std::string msg = "Brak praw, " + menu_denial_token(menu.letter, n);
         _OKNO_(msg);
         _OKNO_(msg);
         menu.position = LK_OPCJA;

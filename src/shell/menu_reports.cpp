@@ -31,7 +31,7 @@ std::string arrowed(std::string_view text) {
 
 bool archive_open() { return !HH_ARC.empty(); }
 
-void jpk() {
+void jpk_export() {
     if (HH > "20\\08" || HH > "20/08") {
         const bool quarter = FILE_X("kwartal.txt");
         if (OKNO(quarter ? "JPK_V7K (T) / JPK_VAT (N) ?" : "JPK_V7M (T) / JPK_VAT (N) ?", " "))
@@ -70,7 +70,7 @@ void RAPORTY() {
     if (!FILE_X("PARA_XML.---")) {
         RAMKA(13, 33, 19, 59);
         std::vector<MenuEntry> tax = {
-            {14, " JPK_VAT", true, jpk},
+            {14, " JPK_VAT", true, jpk_export},
             {15, " Parametry dowodow do JPK", true, [] { DBU_RD(true); }},
             {16, " JPK_FAKTURY", true, [] { CDN_XML("FAKTURY"); }},
             {17, " JPK_MAGAZYN", true, [] { CDN_XML("MAGAZYN"); }},
@@ -78,7 +78,7 @@ void RAPORTY() {
         };
         m.entries.insert(m.entries.end(), tax.begin(), tax.end());
     }
-    RUN_SUBMENU(m);
+    run_submenu(m);
     if (SELECT("dd") != 0) {
         const int area = SELECT();
         DBSELECTAREA("dd");
@@ -90,14 +90,14 @@ void RAPORTY() {
 
 namespace {
 
-void zamkniecie_miesiaca();
-void reorganizacja();
+void run_month_close();
+void reorganise();
 std::string next_period(const std::string& hh);
 
-void uwagi_operatorow() {
+void operator_notes() {
     std::vector<std::string> prompts = {std::string(" Uwagi bieżące      "_852), " Archiwum           "};
     if (M_NR == "0") prompts.push_back(" Awarie             ");
-    int c = MALE_MENU(17, 58, prompts);
+    int c = small_menu(17, 58, prompts);
     if (c == 1) {
         if (J_KANTY != "T") {
             _OKNO_("Brak uwag");
@@ -105,7 +105,7 @@ void uwagi_operatorow() {
             TONE(800, 1);
             _OKNO_("Brak zbioru ?");
         } else {
-            MEMOEDIT_FILE("operator.txt", 0, 0, 24, 79, false);
+            edit_text_file("operator.txt", 0, 0, 24, 79, false);
         }
     } else if (c == 2) {
         if (J_NAZWA.find("(K)") != std::string::npos) NORTON("KANT\\*.*");
@@ -116,7 +116,7 @@ void uwagi_operatorow() {
 }
 
 // The restore is logged in the failure log of the period before it runs.
-void odtwarzanie() {
+void restore_backup() {
     if (!PRAWA(12)) return;
     if (!HASLO("REROZU")) return;
     std::string yy = HH.substr(0, 2), mm = HH.size() >= 5 ? HH.substr(3, 2) : "";
@@ -129,21 +129,21 @@ void odtwarzanie() {
     UNARC_DBF();
 }
 
-void zerowanie() {
+void zero_counters() {
     // Erasing the data is whole-data work: only while no other copy runs.
-    if (!WEZ_FIRMA_WYLACZNIE(10)) return;
+    if (!take_firma_exclusive(10)) return;
     std::error_code ec;
     std::filesystem::copy_file("parametr.mem", "KONIEC.TXT", std::filesystem::copy_options::overwrite_existing, ec);
     ZEROWANIE();
     std::filesystem::remove("KONIEC.TXT", ec);
-    ODDAJ_FIRMA();
+    release_firma();
 }
 
 void extra_entry(const std::string& text, int code) {
     std::string t = text;
     t.erase(t.find_last_not_of(' ') + 1);
     if (t == "ZEROWANIE" && !OKNO("Czy na pewno zerowac ?", " ")) return;
-    KONIEC_PRACY("");
+    finish_work("");
     SETCURSOR(SC_NORMAL);
     throw ProgramEnd{code};
 }
@@ -182,9 +182,9 @@ void SPECJALNE() {
              else
                  ARC_DBF();
          }},
-        {4, std::string("*Odtwarzanie zbiorów z PENa"_852), PRAWA(12) && !p3 && !archive_open(), odtwarzanie},
+        {4, std::string("*Odtwarzanie zbiorów z PENa"_852), PRAWA(12) && !p3 && !archive_open(), restore_backup},
         {5, std::string(" Kopiowanie zbiorów dla systemu F-K"_852), PRAWA(12) && !p3 && !archive_open(), backup_entry(KOP_DLA_FK)},
-        {7, "*Zamkniecie okresu obrachunkowego", !p3 && !close_hidden, zamkniecie_miesiaca},
+        {7, "*Zamkniecie okresu obrachunkowego", !p3 && !close_hidden, run_month_close},
         {9, " Ustawienie BO kasy", !p3, [] { USTAW_DATE(2); }},
         {10, " Ustawienie zegara  /daty i czasu/", !p3, [] {
              if (PRAWA(14)) {
@@ -212,14 +212,14 @@ void SPECJALNE() {
              }
          }},
         {15, "*Opcja administratora - zerowanie", supervisor && !archive_open(), [=] {
-             if (supervisor && !archive_open()) zerowanie();
+             if (supervisor && !archive_open()) zero_counters();
          }},
         {16, " Reorganizacja zbiorow /uzgodnienia/", !p3 && !archive_open(), [] {
-             if (!archive_open()) reorganizacja();
+             if (!archive_open()) reorganise();
          }},
         {17, std::string(" Uwagi o pracy operatorów"_852), PRAWA(1) && J_KANTY == "T", [] {
              if (PRAWA(1) && J_KANTY == "T")
-                 uwagi_operatorow();
+                 operator_notes();
              else if (J_KANTY != "T")
                  _OKNO_("Brak uwag");
          }},
@@ -238,7 +238,7 @@ void SPECJALNE() {
         std::string text = " " + *witek[i];
         m.entries.push_back({21 + i, text, true, [t = *witek[i], code = 101 + i] { extra_entry(t, code); }});
     }
-    RUN_SUBMENU(m);
+    run_submenu(m);
 }
 
 namespace {
@@ -255,7 +255,7 @@ std::string next_period(const std::string& hh) {
     return y + hh[2] + m;
 }
 
-void zamkniecie_miesiaca() {
+void run_month_close() {
     // The last day of the period must be at least three days behind today.
     platform::Date last = *platform::Date::from_dmy(K_MIES_FK(HH));
     platform::Date guard = DATE() + 3;
@@ -279,7 +279,7 @@ void zamkniecie_miesiaca() {
         M_CLOSE();
     } else {
         CREATE_M_NEW(HH);
-        if (FILE_X(TABLE_PATH(CATALOGUE("as"), next_period(HH)) + ".dbf") &&
+        if (FILE_X(table_path(catalogue_tables("as"), next_period(HH)) + ".dbf") &&
             OKNO("Zamknąć tylko rozrachunki ?"_852, " ")) {
             M_CLOSE_FA_N();
         } else {
@@ -292,22 +292,22 @@ void zamkniecie_miesiaca() {
     XYZ = SAVESCREEN();
 }
 
-void reorganizacja() {
+void reorganise() {
     if (!OKNO("Czy masz na to czas ?", " ")) return;
     std::error_code ec;
     std::filesystem::remove("tylko.fan", ec);
     std::filesystem::copy_file("parametr.mem", "KONIEC.TXT", std::filesystem::copy_options::overwrite_existing, ec);
-    if (!WEZ_FIRMA_WYLACZNIE(10)) {
+    if (!take_firma_exclusive(10)) {
         // Said why and reopened the firm table shared; without it this copy cannot go on.
         if (SELECT("firma") == 0) {
-            KONIEC_PRACY("");
+            finish_work("");
             throw ProgramEnd{0};
         }
     } else {
         KOREKTA__AS = true;
         INIT_NTX("z korekta As");
         KOREKTA__AS = false;
-        if (FIRMA_WYLACZNIE()) ODDAJ_FIRMA();
+        if (firma_exclusive()) release_firma();
     }
     std::filesystem::remove("KONIEC.TXT", ec);
 }

@@ -20,7 +20,7 @@ void ASORTYMENT() {
     if (TOJESTKASA) {
         RAMKA(4, 0, 7, 36);
         m.entries = {{6, " Kartoteki kosztow", true, [] { DBU_AS(""); }}};
-        RUN_SUBMENU(m);
+        run_submenu(m);
         return;
     }
     RAMKA(4, 0, 15, 36, 7, 13);
@@ -34,14 +34,14 @@ void ASORTYMENT() {
     MenuEntry offer{8, " Oferta handlowa", true, OFERTA_HANDLOWA};
     MenuEntry automatic{9, std::string(" Automatyczne wystawianie zamowień"_852), true, suppliers([] { ZAMOW_AS(); })};
     MenuEntry manual{10, std::string(" Reczne wystawianie zamowień"_852), true, [] {
-                         int who = MALE_MENU(12, 25, {" od odbiorcow ", " do dostawcow "});
+                         int who = small_menu(12, 25, {" od odbiorcow ", " do dostawcow "});
                          if (who == 0) return;
                          K_KONTRAHENCI = who;
                          ZAMOW_AS("211");
                      }};
     MenuEntry review{11, std::string(" Przeglad zamowień"_852), true, suppliers(NC_ZAM)};
     MenuEntry ver4{12, " Zamowienia ver. 4", true, suppliers(R_CO_SS)};
-    MenuEntry pump{14, " Pompowanie magazynu", true, POMPOWANIE_MAGAZYNU};
+    MenuEntry pump{14, " Pompowanie magazynu", true, pump_stock};
     if (JEST_WALUTA == "T") {
         // Currency mode: the rate table comes second and the orders are made without asking for whom.
         m.entries = {cards, {7, " Tabela kursu walut", true, DBU_WW}, offer,
@@ -50,13 +50,13 @@ void ASORTYMENT() {
     } else {
         m.entries = {cards, offer, automatic, manual, review, ver4, pump};
     }
-    RUN_SUBMENU(m);
+    run_submenu(m);
 }
 
 namespace {
 
 // The due-date schedule asks three optional filters, then lists.
-void terminarz() {
+void due_dates() {
     ScreenImage under = SAVESCREEN();
     DISPBOX(11, 41, 15, 79, 2);
     SCROLL(12, 42, 14, 78);
@@ -75,7 +75,7 @@ void terminarz() {
     if (LASTKEY() != K_ESC) DBU_TERM();
 }
 
-void pobranie_fk() {
+void fk_download() {
     _OKNO_("PROSZE CZEKAC", "...");
     if (ODT_GEST()) {
         TONE(3000, 1);
@@ -92,7 +92,7 @@ void pobranie_fk() {
 
 void KONTRAHENCI() {
     RAMKA(3, 12, 16, 41, 9);
-    const bool allowed = (!PRAWA1(3) && (PRAWA(13) || PRAWA1(5))) || ROZRACHUNKI_OTWARTE();
+    const bool allowed = (!PRAWA1(3) && (PRAWA(13) || PRAWA1(5))) || settlements_open();
     auto guarded = [](std::function<void()> action) {
         return [action] {
             if (!PRAWA(13) && !PRAWA1(5)) {
@@ -121,8 +121,8 @@ void KONTRAHENCI() {
         {8, std::string(" Pozostałe rozrachunki"_852), allowed, group(4)},
         {10, " Notes", allowed, group(5)},
         {11, std::string(" Salda naleznosci-zobowiazań"_852), allowed, guarded(RAP_D_W)},
-        fk ? MenuEntry{12, " Pobranie danych z F-K", allowed, guarded(pobranie_fk)}
-           : MenuEntry{12, std::string(" Terminarz należnosci-zobow."_852), allowed, guarded(terminarz)},
+        fk ? MenuEntry{12, " Pobranie danych z F-K", allowed, guarded(fk_download)}
+           : MenuEntry{12, std::string(" Terminarz należnosci-zobow."_852), allowed, guarded(due_dates)},
         {13, std::string(" Faktury niezapłacone !!!!! "_852), allowed, guarded([] { FV_NIEZAPLACONE(false); })},
         {15, " Edycja stopek do faktur", allowed, guarded([] {
              std::error_code ec;
@@ -130,7 +130,7 @@ void KONTRAHENCI() {
              NORTON("STOPA\\*.txt");
          })},
     };
-    RUN_SUBMENU(m);
+    run_submenu(m);
 }
 
 }  // namespace sklad

@@ -37,7 +37,7 @@ void read_counters() {
         DBGOTOP();
         if (EOF()) return;
         for (auto [var, field] : kCounters)
-            if (FIELDPOS(field) > 0) *var = static_cast<int>(FN(field).to_int());
+            if (FIELDPOS(field) > 0) *var = static_cast<int>(field_number(field).to_int());
     });
 }
 
@@ -47,7 +47,7 @@ void write_firm(const std::vector<int>& counters_at_start) {
     in_area("firma", [&] {
         DBGOTOP();
         if (EOF()) return;
-        bool wanted = FIELDPOS("AB") > 0 && FC("AB") != J_NAPED;
+        bool wanted = FIELDPOS("AB") > 0 && field_text("AB") != J_NAPED;
         for (std::size_t i = 0; i < std::size(kCounters); ++i) wanted |= *kCounters[i].first != counters_at_start[i];
         if (!wanted || !REC_LOCK(15)) return;
         if (FIELDPOS("AB") > 0) FIELDPUT("AB", J_NAPED);
@@ -103,7 +103,7 @@ bool JEST_RD(std::string_view kind) {
             if (INDEXORD() > 0)
                 known = DBSEEK(rd);
             else
-                known = __DBLOCATE([&] { return FC("RD") == rd; });
+                known = __DBLOCATE([&] { return field_text("RD") == rd; });
         }
         DBGOTO(rec);
     });
@@ -113,31 +113,31 @@ bool JEST_RD(std::string_view kind) {
 bool PARAMETRY_PROGRAMU(int /*mode*/) {
     const ScreenImage screen = SAVESCREEN();
     // Keys another version's file lacks take their defaults, not what this copy held before.
-    for (const SettingDef& d : SETTINGS())
+    for (const SettingDef& d : setting_list())
         if (d.saved() && d.page != SettingPage::NIE && d.page != SettingPage::ADM) d.reset();
-    CZYTAJ_PARAMETR(ModelDrukarki::OPERATORA);
+    read_settings_file(PrinterModel::Operators);
     J_ZAOKRAGL = "N";
-    for (SettingPage p : {SettingPage::P1, SettingPage::P2, SettingPage::P3}) WYROWNAJ_PARAMETRY(p);
+    for (SettingPage p : {SettingPage::P1, SettingPage::P2, SettingPage::P3}) pad_settings(p);
     read_counters();
     std::vector<int> counters_at_start;
     for (auto [var, field] : kCounters) counters_at_start.push_back(*var);
-    const StanParametrow at_start = PARAMETRY_STAN();
+    const SettingsState at_start = settings_state();
 
     CLS();
-    EDYTUJ_STRONE(SettingPage::P1, at_start);
+    edit_settings_page(SettingPage::P1, at_start);
     CLS();
-    EDYTUJ_STRONE(SettingPage::P2, at_start);
+    edit_settings_page(SettingPage::P2, at_start);
     CLS();
     page_heading();
-    EDYTUJ_STRONE(SettingPage::P3, at_start);
+    edit_settings_page(SettingPage::P3, at_start);
 
     clean_consignment_warehouses();
     fit_stock_cards();
     recompute_fiscal_printer();
     write_firm(counters_at_start);
     VAT_DOMYSLNY(0);
-    ZAPISZ_PARAMETR(PARAMETRY_ZMIENIONE(at_start));
-    ZAPISZ_PARAMETR_TXT();
+    write_settings_file(changed_settings(at_start));
+    write_settings_copy();
     J_ZAKUPU = "T";
     RESTSCREEN(screen);
     return true;

@@ -7,7 +7,7 @@ void OFERTA_HANDLOWA() {}
 void ZAMOW_AS(std::string_view /*mode*/) {}
 void NC_ZAM() {}
 void R_CO_SS() {}
-void POMPOWANIE_MAGAZYNU() {}
+void pump_stock() {}
 void DBU_WW() {}
 bool DBU_ZO() { return true; }
 void RAP_D_W() {}
@@ -53,7 +53,7 @@ bool ZM_BMR() { return false; }  // nothing done yet
 void ZEROWANIE() {}
 void MEDIT(std::string_view /*file*/) {}
 void SD_SCAL() {}
-void CZYTAJ_ROB0() {}
+void read_back_rob0() {}
 void ZmianaKierowcy() {}
 void oTB_ZAM() {}
 void DBU_zam_nag() {}

@@ -14,7 +14,7 @@ void OFERTA_HANDLOWA();
 void ZAMOW_AS(std::string_view mode = "");
 void NC_ZAM();
 void R_CO_SS();
-void POMPOWANIE_MAGAZYNU();
+void pump_stock();
 void DBU_WW();
 
 // ---- contractors and settlements
@@ -70,7 +70,7 @@ void MEDIT(std::string_view file);
 void SD_SCAL();
 
 // ---- documents parked in ROB0 by an interrupted copy, read back at start-up
-void CZYTAJ_ROB0();
+void read_back_rob0();
 
 // ---- driver mode (no body in the system)
 void ZmianaKierowcy();

@@ -72,7 +72,7 @@ void show_progress(long done, long total) {
 
 // One table rebuilt from its own layout without its deleted records.
 void rebuild(const std::string& path) {
-    const int area = WORKAREAS().first_free();
+    const int area = workareas().first_free();
     DBSELECTAREA(area);
     try {
         if (!NET_USE(path, "odswiez", true, 1)) {
@@ -82,7 +82,7 @@ void rebuild(const std::string& path) {
         UpgradeOptions options;
         options.drop_deleted = true;
         options.progress = show_progress;
-        PRZEBUDUJ(path + "," + platform::table::structure_text(DBSTRUCT()), options);
+        rebuild_table(path + "," + platform::table::structure_text(DBSTRUCT()), options);
     } catch (const platform::table::TableError&) {
         _OKNO_("Plik " + path + " niedostepny", 2.0);
     }
@@ -94,7 +94,7 @@ void rebuild(const std::string& path) {
 void close_period_areas() {
     const int before = SELECT();
     for (int area = 2; area <= 250; ++area) {
-        if (area == 149 || !WORKAREAS().used(area)) continue;
+        if (area == 149 || !workareas().used(area)) continue;
         DBSELECTAREA(area);
         DBCLOSEAREA();
     }
@@ -105,7 +105,7 @@ void close_period_areas() {
 
 bool ODSWIEZ(std::string_view folder) {
     const std::string prefix = folder.empty() ? "" : std::string(folder) + "\\";
-    const fs::path dir = folder.empty() ? fs::path(".") : TABLE_FILE(prefix + "x").parent_path();
+    const fs::path dir = folder.empty() ? fs::path(".") : table_file(prefix + "x").parent_path();
     const ScreenImage screen = SAVESCREEN(16, 32, 19, 68);
     const int before = SELECT();
     for (const std::string& file : tables_of(dir)) {
@@ -138,10 +138,10 @@ bool RATUNEK() {
     else
         std::ofstream(marker, std::ios::binary);
 
-    UTWORZ_FIRMA();
+    create_firma();
     bool token = false;
     try {
-        token = WEZ_FIRMA_WYLACZNIE(1);
+        token = take_firma_exclusive(1);
     } catch (const platform::table::TableError&) {
         token = false;
     }
@@ -158,7 +158,7 @@ bool RATUNEK() {
     const int before = SELECT();
     DBSELECTAREA(1);
     DBGOTOP();
-    if (!EOF() && FIELDPOS("BMR") > 0) HH = HH_Z_BMR(FC("BMR"));
+    if (!EOF() && FIELDPOS("BMR") > 0) HH = hh_from_bmr(field_text("BMR"));
     DBSELECTAREA(before);
     close_period_areas();
     _OKNO_("NIE WOLNO PRZERWAC");

@@ -73,8 +73,8 @@ bool refuse() {
 
 }  // namespace
 
-void WYROWNAJ_PARAMETRY(SettingPage page) {
-    for (const SettingDef& d : SETTINGS()) {
+void pad_settings(SettingPage page) {
+    for (const SettingDef& d : setting_list()) {
         if (d.page != page || d.type != 'C') continue;
         std::string v = text_of(d);
         if (v.size() < static_cast<std::size_t>(d.width)) {
@@ -84,7 +84,7 @@ void WYROWNAJ_PARAMETRY(SettingPage page) {
     }
 }
 
-bool SPRAWDZ_PARAMETR(const SettingDef& d, const StanParametrow& at_start) {
+bool check_setting(const SettingDef& d, const SettingsState& at_start) {
     const std::string_view check = d.check;
     if (check.empty()) return true;
     const std::string v = text_of(d);
@@ -128,8 +128,8 @@ bool SPRAWDZ_PARAMETR(const SettingDef& d, const StanParametrow& at_start) {
     return true;
 }
 
-void EDYTUJ_STRONE(SettingPage page, const StanParametrow& at_start) {
-    for (const SettingDef& d : SETTINGS()) {
+void edit_settings_page(SettingPage page, const SettingsState& at_start) {
+    for (const SettingDef& d : setting_list()) {
         if (d.page != page || !shown(d)) continue;
         const std::string prompt = prompt_of(d);
         if (!prompt.empty()) DISPOUTAT(d.row, d.prompt_col, prompt);
@@ -138,7 +138,7 @@ void EDYTUJ_STRONE(SettingPage page, const StanParametrow& at_start) {
         const SettingDef* s = &d;
         __GET(
             d.row, col, d.name, [s] { return s->get(); }, [s](const Value& v) { s->set(v); }, picture_of(d, col),
-            [s, &at_start] { return SPRAWDZ_PARAMETR(*s, at_start); });
+            [s, &at_start] { return check_setting(*s, at_start); });
     }
     READMODAL();
 }

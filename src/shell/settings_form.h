@@ -6,11 +6,11 @@
 namespace sklad {
 
 // Pads the character settings of `page` to their widths, as their entry fields need.
-void WYROWNAJ_PARAMETRY(SettingPage page);
+void pad_settings(SettingPage page);
 // Shows the prompts and reads the fields of `page`; Esc keeps what was typed before it. The field
 // checks compare with `at_start` where a change needs the supervisor's password.
-void EDYTUJ_STRONE(SettingPage page, const StanParametrow& at_start);
+void edit_settings_page(SettingPage page, const SettingsState& at_start);
 // The field check of one setting; false keeps the cursor in the field.
-bool SPRAWDZ_PARAMETR(const SettingDef& d, const StanParametrow& at_start);
+bool check_setting(const SettingDef& d, const SettingsState& at_start);
 
 }  // namespace sklad

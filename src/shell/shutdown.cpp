@@ -29,7 +29,7 @@ void close_tables() {
 
 bool AUTO_GG(std::string_view /*warehouse*/) { return false; }
 
-bool PRZENIESIENIE_NA_KONIEC() {
+bool end_of_work_transfer() {
     if (AUTO_GG_ZROBIONE || !FILE_X("AUTO_GG.TXT")) return false;
     if (SELECT("dow") == 0 || SELECT("dowod") == 0) return false;
     const Date today = DATE();
@@ -39,8 +39,8 @@ bool PRZENIESIENIE_NA_KONIEC() {
     return true;
 }
 
-void KONIEC_PRACY(std::string_view message) {
-    PRZENIESIENIE_NA_KONIEC();
+void finish_work(std::string_view message) {
+    end_of_work_transfer();
     OUT_NET();
     if (!message.empty()) _OKNO_(message);
     CLS();
@@ -48,12 +48,12 @@ void KONIEC_PRACY(std::string_view message) {
     if (operator_set()) CZAS_PRACY("K");
 }
 
-void KONIEC_SYGNALEM(int /*signal*/) {
+void end_by_signal(int /*signal*/) {
     OUT_NET();
     close_tables();
     if (operator_set()) CZAS_PRACY("K");
 }
 
-void USTAW_KONIEC_SYGNALEM() { CONSOLE().set_end_handler(KONIEC_SYGNALEM); }
+void install_signal_end() { app_console().set_end_handler(end_by_signal); }
 
 }  // namespace sklad

@@ -18,20 +18,20 @@ bool AUTO_GG(std::string_view warehouse);
 // The automatic transfer of the end of work (marker AUTO_GG.TXT): warehouses 1 and 3 to 9, once
 // per run, only while the period's tables are open and today lies in the open period. True when
 // it ran.
-bool PRZENIESIENIE_NA_KONIEC();
+bool end_of_work_transfer();
 
 // The orderly end: the automatic transfer, OUT_NET, `message` for one second (none when empty),
 // a clear screen, every table closed, and the operator's end entry when an operator name is set.
 // The caller then ends the program with its exit code.
-void KONIEC_PRACY(std::string_view message = "KONIEC PRACY PROGRAMU");
+void finish_work(std::string_view message = "KONIEC PRACY PROGRAMU");
 
 // An end asked for by a signal (SIGTERM, SIGHUP, SIGINT) or a lost terminal, before the console
 // ends the process: the slot released, the tables closed, the operator's end entry. Nothing is
 // posted and nothing is waited for.
-void KONIEC_SYGNALEM(int signal);
+void end_by_signal(int signal);
 
-// Makes KONIEC_SYGNALEM the end hook of the application's console (again after a new console
+// Makes end_by_signal the end hook of the application's console (again after a new console
 // is installed).
-void USTAW_KONIEC_SYGNALEM();
+void install_signal_end();
 
 }  // namespace sklad

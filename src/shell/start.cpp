@@ -17,7 +17,7 @@
 
 namespace sklad {
 
-CommandLine PARSE_COMMAND_LINE(const std::vector<std::string>& args) {
+CommandLine parse_command_line(const std::vector<std::string>& args) {
     CommandLine cl;
     if (args.size() > 1) {
         cl.ok = false;
@@ -28,8 +28,8 @@ CommandLine PARSE_COMMAND_LINE(const std::vector<std::string>& args) {
     return cl;
 }
 
-int SKLAD_MAIN(const std::vector<std::string>& args) {
-    CommandLine cl = PARSE_COMMAND_LINE(args);
+int sklad_main(const std::vector<std::string>& args) {
+    CommandLine cl = parse_command_line(args);
     if (!cl.ok) {
         std::cerr << cl.error << "\n";
         return 2;
@@ -46,24 +46,24 @@ int SKLAD_MAIN(const std::vector<std::string>& args) {
         std::cerr << "sklad: " << e.what() << "\n";
         return 2;
     }
-    INSTALL_CONSOLE(console.get());
+    install_console(console.get());
     // A signal or a lost terminal ends the work in order: the slot is released, the tables closed.
-    USTAW_KONIEC_SYGNALEM();
+    install_signal_end();
     SETKEY(K_ALT_K, KALK);
     SETKEY(K_F1, HELP);
-    INSTALL_WORKAREA_ROWS();
+    install_workarea_rows();
     int code = 0;
     try {
-        code = SKLAD_START(platform::text::from_utf8(cl.argument));
+        code = sklad_start(platform::text::from_utf8(cl.argument));
     } catch (const std::exception& e) {
         // Whatever escaped every screen: the tables are closed and the reason kept for the log.
         DBCLOSEALL();
-        INSTALL_CONSOLE(nullptr);
+        install_console(nullptr);
         console.reset();
         std::cerr << "sklad: " << e.what() << "\n";
         return 1;
     }
-    INSTALL_CONSOLE(nullptr);
+    install_console(nullptr);
     return code;
 }
 

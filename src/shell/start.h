@@ -14,15 +14,15 @@ struct CommandLine {
     std::string error;     // why the command line was refused
 };
 
-CommandLine PARSE_COMMAND_LINE(const std::vector<std::string>& args);
+CommandLine parse_command_line(const std::vector<std::string>& args);
 
 // The start-up, the main menu and the end of work on the installed console; the exit code.
-int SKLAD_START(std::string_view argument);
+int sklad_start(std::string_view argument);
 
 // Resets the document buffer: kind "SD ", no contractor, today's dates.
-void ZERUJ_DOKUMENT();
+void reset_document();
 
 // Runs the program in the terminal; returns the process exit code.
-int SKLAD_MAIN(const std::vector<std::string>& args);
+int sklad_main(const std::vector<std::string>& args);
 
 }  // namespace sklad

@@ -102,13 +102,13 @@ bool period_prompt() {
 void close_all_but_firm_and_operators() {
     for (int a = 2; a <= 250; ++a) {
         if (a == 149) continue;
-        if (WORKAREAS().used(a)) WORKAREAS().close(a);
+        if (workareas().used(a)) workareas().close(a);
     }
 }
 
 // The orderly end after registration: slot released, tables closed, the log's "K".
-int koniec(int code, bool goodbye) {
-    KONIEC_PRACY(goodbye ? "KONIEC PRACY PROGRAMU" : "");
+int end_run(int code, bool goodbye) {
+    finish_work(goodbye ? "KONIEC PRACY PROGRAMU" : "");
     return code;
 }
 
@@ -116,25 +116,25 @@ int end_of_work() {
     const bool automatic_backup = J_FF2.find_first_not_of(' ') == std::string::npos && J_KOPIOWAC == "T" &&
                                   (PRAWA(1) || PRAWA(12) || FILE_X("VV.XXX"));
     if (automatic_backup) {
-        PRZENIESIENIE_NA_KONIEC();  // the backup takes the end-of-day transfer with it
+        end_of_work_transfer();  // the backup takes the end-of-day transfer with it
         OUT_NET();
-        if (WEZ_FIRMA_WYLACZNIE(1, true) && !FILE_X("ARC.---")) {
+        if (take_firma_exclusive(1, true) && !FILE_X("ARC.---")) {
             if (ARC_DBF("1")) {
                 _OKNO_("Zrobiono kopie", 2.0);
             } else {
                 CLS();
                 _OKNO_("Nie zrobiono kopii !!!", 2.0);
                 _OKNO_("Nie zrobiono kopii !!!", 2.0);
-                return koniec(0, false);
+                return end_run(0, false);
             }
         }
     }
-    return koniec(0, true);
+    return end_run(0, true);
 }
 
 }  // namespace
 
-void ZERUJ_DOKUMENT() {
+void reset_document() {
     M_RD = "SD ";
     M_NRD = std::string(8, ' ');
     M_ODB = std::string(8, ' ');
@@ -143,12 +143,12 @@ void ZERUJ_DOKUMENT() {
 }
 
 // The start-up in its order, then the main menu, then the end of work. Returns the exit code.
-int SKLAD_START(std::string_view argument) {
+int sklad_start(std::string_view argument) {
     banner();
     if (starts(argument, "install", true)) {
         CLS();
         // The administrator editor runs before anyone logs in: the supervisor's password first.
-        if (HASLO_ADMINISTRATORA()) INST_VELT();
+        if (administrator_password()) INST_VELT();
     }
     WEJSCIE = std::string(argument);
     WWW = starts(argument, "cd", true) ? "CD" : std::string(argument);
@@ -168,11 +168,11 @@ int SKLAD_START(std::string_view argument) {
     }
 
     K_GLOWNE = K_ASORTYMENT = K_KONTRAHENCI = K_OBROTY = K_RAPORTY = K_SPECJALNE = 1;
-    ZERUJ_DOKUMENT();
-    PARAMETRY_START(WWW);
+    reset_document();
+    settings_at_start(WWW);
 
     _OKNO_("Indeksowanie - prosze czekac ...", "...");
-    if (!SPRAWDZ_FOLDER_DANYCH()) return 1;
+    if (!check_data_folder()) return 1;
     STACJA = IN_NET(WWW);
     if (STACJA == 0) return 0;
     if (!(INDEKSOWAC ? INIT_NTX() : INIT_DBF())) {
@@ -181,7 +181,7 @@ int SKLAD_START(std::string_view argument) {
         return 0;
     }
     if (STACJA == 1) TWORZ_KANT(0);
-    PARAMETRY_PO_OTWARCIU();
+    settings_after_open();
     L_MAG_INDEKS = J_MAG_GLOW + std::string(8, ' ');
 
     KOD_WYJSCIA = 0;
@@ -197,7 +197,7 @@ int SKLAD_START(std::string_view argument) {
     CZYT_KP_KW();
     __KEYBOARD("");
     XYZ = SAVESCREEN();
-    if (SELECT("firma") != 0 && FC("firma->nodb").find_first_not_of(' ') == std::string::npos) {
+    if (SELECT("firma") != 0 && field_text("firma->nodb").find_first_not_of(' ') == std::string::npos) {
         ED_FIRMY();
         EKRAN_GLOWNY();
         XYZ = SAVESCREEN();
@@ -210,7 +210,7 @@ int SKLAD_START(std::string_view argument) {
         for (;;) {
             ZmianaKierowcy();
             if (LASTKEY() == K_ESC) {
-                if (OKNO("Koniec pracy ?", " ")) return koniec(0, true);
+                if (OKNO("Koniec pracy ?", " ")) return end_run(0, true);
                 continue;
             }
             if (M_NAZWISKO.find_first_not_of(' ') != std::string::npos) {
@@ -224,19 +224,19 @@ int SKLAD_START(std::string_view argument) {
     }
 
     while (!ZMIANAOPERATORA()) {
-        if (OKNO("CZY CHCESZ ZAKONCZYC PRACE ?", "T")) return koniec(0, false);
+        if (OKNO("CZY CHCESZ ZAKONCZYC PRACE ?", "T")) return end_run(0, false);
     }
     EKRAN_GLOWNY();
     XYZ = SAVESCREEN();
     M_SPZ = J_SPZ;
     __KEYBOARD({K_ENTER});
     if (STACJA == 1 && FILE_X("CZYTROB0.TXT")) {
-        CZYTAJ_ROB0();
+        read_back_rob0();
         __KEYBOARD({K_ENTER});
     }
 
     try {
-        GLOWNE_MENU();
+        main_menu();
     } catch (const ProgramEnd& end) {
         DBCLOSEALL();
         return end.code;

@@ -38,7 +38,7 @@ void apply_choices(Console& c) {
 
 }  // namespace
 
-Console& CONSOLE() {
+Console& app_console() {
     auto& st = state();
     if (st.current) return *st.current;
     if (!st.fallback) {
@@ -49,7 +49,7 @@ Console& CONSOLE() {
     return *st.fallback;
 }
 
-void INSTALL_CONSOLE(Console* c) {
+void install_console(Console* c) {
     auto& st = state();
     st.current = c;
     st.prompts.clear();
@@ -58,27 +58,27 @@ void INSTALL_CONSOLE(Console* c) {
 
 // ---- output
 
-void SETPOS(int row, int col) { CONSOLE().set_pos(row, col); }
-void DEVPOS(int row, int col) { CONSOLE().devpos(row, col); }
+void SETPOS(int row, int col) { app_console().set_pos(row, col); }
+void DEVPOS(int row, int col) { app_console().devpos(row, col); }
 
 void DEVOUT(std::string_view text, std::string_view colour) {
-    Console& c = CONSOLE();
+    Console& c = app_console();
     c.devout(text, c.attr_of(colour));
 }
-void DEVOUT(const platform::Value& v, std::string_view colour) { DEVOUT(std::string_view(VALUE_TEXT(v)), colour); }
+void DEVOUT(const platform::Value& v, std::string_view colour) { DEVOUT(std::string_view(value_text(v)), colour); }
 
 void DISPOUTAT(int row, int col, std::string_view text, std::string_view colour) {
-    Console& c = CONSOLE();
+    Console& c = app_console();
     c.out_at(row, col, text, c.attr_of(colour));
 }
 void DISPOUTAT(int row, int col, const platform::Value& v, std::string_view colour) {
-    DISPOUTAT(row, col, std::string_view(VALUE_TEXT(v)), colour);
+    DISPOUTAT(row, col, std::string_view(value_text(v)), colour);
 }
 
-void QOUT(std::string_view text) { CONSOLE().qout(text); }
-void QQOUT(std::string_view text) { CONSOLE().qqout(text); }
+void QOUT(std::string_view text) { app_console().qout(text); }
+void QQOUT(std::string_view text) { app_console().qqout(text); }
 
-std::string VALUE_TEXT(const platform::Value& v) {
+std::string value_text(const platform::Value& v) {
     struct Visitor {
         std::string operator()(std::monostate) const { return "NIL"; }
         std::string operator()(const std::string& s) const { return s; }
@@ -100,66 +100,66 @@ void DISPBOX(int top, int left, int bottom, int right, int frame, std::string_vi
     DISPBOX(top, left, bottom, right, frame == 2 ? pc::kBoxDouble : pc::kBoxSingle, colour);
 }
 void DISPBOX(int top, int left, int bottom, int right, std::string_view frame, std::string_view colour) {
-    Console& c = CONSOLE();
+    Console& c = app_console();
     c.box(top, left, bottom, right, frame, c.attr_of(colour));
 }
 void SCROLL(int top, int left, int bottom, int right, int rows, int cols) {
-    CONSOLE().scroll(top, left, bottom, right, rows, cols);
+    app_console().scroll(top, left, bottom, right, rows, cols);
 }
-void CLS() { CONSOLE().clear_screen(); }
-ScreenImage SAVESCREEN(int top, int left, int bottom, int right) { return CONSOLE().save(top, left, bottom, right); }
+void CLS() { app_console().clear_screen(); }
+ScreenImage SAVESCREEN(int top, int left, int bottom, int right) { return app_console().save(top, left, bottom, right); }
 void RESTSCREEN(int top, int left, int bottom, int right, const ScreenImage& image) {
-    CONSOLE().restore(top, left, bottom, right, image);
+    app_console().restore(top, left, bottom, right, image);
 }
 void RESTSCREEN(const ScreenImage& image) { RESTSCREEN(0, 0, pc::kRows - 1, pc::kCols - 1, image); }
 
 // ---- cursor, colour, sound, batches
 
-int SETCURSOR() { return static_cast<int>(CONSOLE().cursor_shape()); }
+int SETCURSOR() { return static_cast<int>(app_console().cursor_shape()); }
 int SETCURSOR(int shape) {
     if (shape < SC_NONE || shape > SC_SPECIAL2) shape = SC_NORMAL;
-    return static_cast<int>(CONSOLE().set_cursor_shape(static_cast<pc::CursorShape>(shape)));
+    return static_cast<int>(app_console().set_cursor_shape(static_cast<pc::CursorShape>(shape)));
 }
-int ROW() { return CONSOLE().row(); }
-int COL() { return CONSOLE().col(); }
-std::string SETCOLOR() { return CONSOLE().colour().to_string(); }
-std::string SETCOLOR(std::string_view colour) { return CONSOLE().set_colour(colour); }
-bool ISCOLOR() { return CONSOLE().is_colour(); }
-void TONE(double frequency, double duration) { CONSOLE().tone(frequency, duration); }
-void DISPBEGIN() { CONSOLE().disp_begin(); }
-void DISPEND() { CONSOLE().disp_end(); }
+int ROW() { return app_console().row(); }
+int COL() { return app_console().col(); }
+std::string SETCOLOR() { return app_console().colour().to_string(); }
+std::string SETCOLOR(std::string_view colour) { return app_console().set_colour(colour); }
+bool ISCOLOR() { return app_console().is_colour(); }
+void TONE(double frequency, double duration) { app_console().tone(frequency, duration); }
+void DISPBEGIN() { app_console().disp_begin(); }
+void DISPEND() { app_console().disp_end(); }
 
 // ---- keyboard
 
-int INKEY() { return CONSOLE().inkey(pc::Wait::none()); }
-int INKEY(double seconds) { return CONSOLE().inkey(pc::Wait::seconds(seconds)); }
-int LASTKEY() { return CONSOLE().lastkey(); }
-int NEXTKEY() { return CONSOLE().nextkey(); }
+int INKEY() { return app_console().inkey(pc::Wait::none()); }
+int INKEY(double seconds) { return app_console().inkey(pc::Wait::seconds(seconds)); }
+int LASTKEY() { return app_console().lastkey(); }
+int NEXTKEY() { return app_console().nextkey(); }
 
 void __KEYBOARD(std::string_view keys) {
-    auto& kb = CONSOLE().keyboard();
+    auto& kb = app_console().keyboard();
     kb.clear();
     kb.stuff(keys);
 }
 void __KEYBOARD(std::initializer_list<int> keys) {
-    auto& kb = CONSOLE().keyboard();
+    auto& kb = app_console().keyboard();
     kb.clear();
     for (int k : keys) kb.put(k);
 }
 
-HotKeyRoutine SETKEY(int key, HotKeyRoutine routine) { return CONSOLE().keyboard().set_key(key, std::move(routine)); }
-HotKeyRoutine SETKEY(int key) { return CONSOLE().keyboard().get_key(key); }
+HotKeyRoutine SETKEY(int key, HotKeyRoutine routine) { return app_console().keyboard().set_key(key, std::move(routine)); }
+HotKeyRoutine SETKEY(int key) { return app_console().keyboard().get_key(key); }
 
 // ---- clock
 
-platform::Date DATE() { return CONSOLE().clock().today(); }
-std::string TIME() { return CONSOLE().clock().time_of_day(); }
-double SECONDS() { return CONSOLE().clock().seconds(); }
+platform::Date DATE() { return app_console().clock().today(); }
+std::string TIME() { return app_console().clock().time_of_day(); }
+double SECONDS() { return app_console().clock().seconds(); }
 
 // ---- light-bar menu
 
 void __ATPROMPT(int row, int col, std::string_view prompt, std::string_view message) {
-    Console& c = CONSOLE();
+    Console& c = app_console();
     c.out_at(row, col, prompt);
     state().prompts.push_back({row, col, std::string(prompt), std::string(message)});
 }
@@ -168,7 +168,7 @@ int __MENUTO(int initial) {
     // Taken out first: a hot key run from inside this menu may place and run a menu of its own.
     std::vector<pc::MenuItem> items = std::move(state().prompts);
     state().prompts.clear();
-    return pc::menu_to(CONSOLE(), items, initial);
+    return pc::menu_to(app_console(), items, initial);
 }
 
 // ---- pick-list and editor
@@ -180,15 +180,15 @@ int ACHOICE(int top, int left, int bottom, int right, const std::vector<std::str
     opt.user = std::move(user);
     opt.initial = initial;
     opt.window_row = window_row;
-    return pc::achoice(CONSOLE(), top, left, bottom, right, items, opt);
+    return pc::achoice(app_console(), top, left, bottom, right, items, opt);
 }
 
 std::string MEMOEDIT(std::string_view text, int top, int left, int bottom, int right, bool editable) {
-    return pc::memoedit(CONSOLE(), text, top, left, bottom, right, editable).text;
+    return pc::memoedit(app_console(), text, top, left, bottom, right, editable).text;
 }
 
-bool MEMOEDIT_FILE(const std::string& path, int top, int left, int bottom, int right, bool editable) {
-    return pc::memoedit_file(CONSOLE(), path, top, left, bottom, right, editable);
+bool edit_text_file(const std::string& path, int top, int left, int bottom, int right, bool editable) {
+    return pc::memoedit_file(app_console(), path, top, left, bottom, right, editable);
 }
 
 }  // namespace sklad

@@ -26,10 +26,10 @@ using platform::console::ScreenImage;
 // ---- the one console
 // The application's console. Until one is installed it is a headless console on a virtual clock,
 // so that routines run in tests that did not set one up never touch a terminal or sleep.
-Console& CONSOLE();
+Console& app_console();
 // Installs `c` (not owned; nullptr goes back to the built-in headless one) and applies the
 // application's run-time choices to it: menu wrap on, bell off, cursor hidden.
-void INSTALL_CONSOLE(Console* c);
+void install_console(Console* c);
 
 // ---- output
 void SETPOS(int row, int col);
@@ -50,7 +50,7 @@ inline void DISPOUTAT(int row, int col, const char* text, std::string_view colou
 void QOUT(std::string_view text = "");
 void QQOUT(std::string_view text);
 // A value as DEVOUT/QOUT show it: text as is, numbers as STR, dates "dd.mm.yyyy", "T"/"F", nil "NIL".
-std::string VALUE_TEXT(const platform::Value& v);
+std::string value_text(const platform::Value& v);
 
 // ---- rectangles
 // frame: 1 single, 2 double (anything else single), or a frame string of 8/9 characters.
@@ -107,7 +107,7 @@ int ACHOICE(int top, int left, int bottom, int right, const std::vector<std::str
 std::string MEMOEDIT(std::string_view text, int top = 0, int left = 0, int bottom = 24, int right = 79,
                      bool editable = true);
 // Edits a text file in place (a missing file starts empty); true when it was saved.
-bool MEMOEDIT_FILE(const std::string& path, int top = 0, int left = 0, int bottom = 24, int right = 79,
+bool edit_text_file(const std::string& path, int top = 0, int left = 0, int bottom = 24, int right = 79,
                    bool editable = true);
 
 }  // namespace sklad

@@ -110,7 +110,7 @@ bool KONIEC() {
 }
 
 std::string GET_HHHHH(int row, int col) {
-    CONSOLE().settings().confirm = false;  // stays off: later entry fields are left when full
+    app_console().settings().confirm = false;  // stays off: later entry fields are left when full
     SETCURSOR(SC_NORMAL);
     std::string colour = SETCOLOR("W+/B,W+/B,,,N/N");
     std::string typed;
@@ -135,7 +135,7 @@ std::string GET_HHHHH(int row, int col) {
     return pad10(typed);
 }
 
-HasloResult HASLO(std::string_view password, std::string_view title) {
+PasswordResult HASLO(std::string_view password, std::string_view title) {
     if (password.empty()) return {true, ""};
     WindowArea area;
     DISPBOX(15, 30, 19, 72, kDouble, "N/W");

@@ -27,12 +27,12 @@ bool KONIEC();
 // The password prompt. ok: the typed password matched the expected one (letter case ignored, both
 // padded to 10), at the first or second attempt; an empty expected password passes without asking.
 // An expected password beginning with "HAS" only reads: text holds what was typed.
-struct HasloResult {
+struct PasswordResult {
     bool ok = false;
     std::string text;
     explicit operator bool() const { return ok; }
 };
-HasloResult HASLO(std::string_view password, std::string_view title = "");
+PasswordResult HASLO(std::string_view password, std::string_view title = "");
 
 // Masked entry of up to 10 characters (asterisks shown); returns them upper-cased, padded to 10.
 std::string GET_HHHHH(int row = 19, int col = 50);

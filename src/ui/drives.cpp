@@ -41,7 +41,7 @@ std::filesystem::path relative_part(std::string_view p, bool drop_blanks) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> DRIVE_FOLDER(char letter) {
+std::optional<std::filesystem::path> drive_folder(char letter) {
     letter = upper(letter);
     std::string var = std::string("SKLAD_DRIVE_") + letter;
     if (const char* v = std::getenv(var.c_str()); v && *v) return std::filesystem::path(v);
@@ -53,15 +53,15 @@ std::optional<std::filesystem::path> DRIVE_FOLDER(char letter) {
     return std::nullopt;
 }
 
-bool DRIVE_READY(char letter) {
-    auto folder = DRIVE_FOLDER(letter);
+bool drive_ready(char letter) {
+    auto folder = drive_folder(letter);
     std::error_code ec;
     return folder && std::filesystem::is_directory(*folder, ec);
 }
 
-std::filesystem::path HOST_PATH(std::string_view path) {
+std::filesystem::path host_path(std::string_view path) {
     if (!has_drive(path)) return relative_part(path, false);
-    auto folder = DRIVE_FOLDER(path[0]);
+    auto folder = drive_folder(path[0]);
     if (!folder) return {};
     return *folder / relative_part(path.substr(2), false);
 }
@@ -72,11 +72,11 @@ bool FUN_FOLDER(std::string_view path) {
     if (!path.empty() && path.back() == '\\') path.remove_suffix(1);
     std::filesystem::path target;
     if (has_drive(path)) {
-        if (!DRIVE_READY(path[0]) && upper(path[0]) != 'C') {
+        if (!drive_ready(path[0]) && upper(path[0]) != 'C') {
             _OKNO_("Dysk " + std::string(1, upper(path[0])) + " nie gotowy", 2.0);
             return false;
         }
-        target = *DRIVE_FOLDER(path[0]) / relative_part(path.substr(2), true);
+        target = *drive_folder(path[0]) / relative_part(path.substr(2), true);
     } else {
         target = relative_part(path, true);
     }

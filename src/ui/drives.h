@@ -13,11 +13,11 @@
 namespace sklad {
 
 // The folder a drive letter stands for, or nullopt when this computer has none set.
-std::optional<std::filesystem::path> DRIVE_FOLDER(char letter);
+std::optional<std::filesystem::path> drive_folder(char letter);
 // Whether the drive's folder exists now (a pen drive may be out).
-bool DRIVE_READY(char letter);
+bool drive_ready(char letter);
 // The host path of a program path; a drive without a folder gives an empty path.
-std::filesystem::path HOST_PATH(std::string_view path);
+std::filesystem::path host_path(std::string_view path);
 // Creates every folder along the path; false (after "Dysk X nie gotowy" for 2 seconds) when its drive
 // is not ready.
 bool FUN_FOLDER(std::string_view path);

@@ -28,7 +28,7 @@ FormState& state() {
 
 pc::Form& pending() {
     auto& st = state();
-    Console& c = CONSOLE();
+    Console& c = app_console();
     if (!st.pending || st.console != &c) {
         st.pending = std::make_unique<pc::Form>(c);
         st.console = &c;
@@ -45,14 +45,14 @@ void DEVOUTPICT(const platform::Value& v, std::string_view picture, std::string_
 Get& __GET(int row, int col, std::string_view var, std::string_view picture, std::function<bool()> valid,
            std::function<bool()> when, std::string_view colour) {
     std::string name = pc::to_upper(var);
-    if (!MEMVAR_EXISTS(name)) throw std::logic_error("entry field over a variable that does not exist: " + name);
+    if (!memvar_exists(name)) throw std::logic_error("entry field over a variable that does not exist: " + name);
     return __GET(
         row, col, name,
         [name] {
-            const std::optional<platform::Value> v = MEMVAR_GET(name);
+            const std::optional<platform::Value> v = memvar_get(name);
             return v ? *v : platform::Value{};
         },
-        [name](const platform::Value& v) { MEMVAR_PUT(name, v); }, picture, std::move(valid), std::move(when), colour);
+        [name](const platform::Value& v) { memvar_put(name, v); }, picture, std::move(valid), std::move(when), colour);
 }
 
 Get& __GET(int row, int col, std::string_view name, Get::Getter getter, Get::Setter setter, std::string_view picture,
@@ -68,7 +68,7 @@ bool READMODAL(int start) {
     auto& st = state();
     // The read owns its fields; fields created meanwhile (by a hot key's own form) start a new list.
     auto form = std::make_unique<pc::Form>(std::move(pending()));
-    st.pending = std::make_unique<pc::Form>(CONSOLE());
+    st.pending = std::make_unique<pc::Form>(app_console());
     st.running.push_back(form.get());
     struct Pop {
         std::vector<pc::Form*>& running;

@@ -30,9 +30,9 @@ struct WorkAreaRows {
 };
 
 // The data layer installs how the selected work area is reached (an empty routine removes it).
-void SET_WORKAREA_ROWS(std::function<WorkAreaRows()> provider);
+void set_workarea_rows(std::function<WorkAreaRows()> provider);
 // The selected work area's rows; throws std::logic_error when no data layer is installed.
-WorkAreaRows SELECTED_ROWS();
+WorkAreaRows selected_rows();
 
 // A browse over the selected work area in the rectangle; the caller adds columns and moves it.
 std::unique_ptr<Browse> TBROWSEDB(int top, int left, int bottom, int right);

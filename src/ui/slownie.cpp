@@ -12,7 +12,7 @@ std::string L(char letter) {
     return std::string(1, letter);
 }
 
-std::string L_TEXT(std::string_view text) {
+std::string l_text(std::string_view text) {
     std::string out;
     for (char c : text) out += L(c);
     return out;
@@ -100,7 +100,7 @@ std::string SLOWNIE(Decimal amount) {
         s += cents_text;
     }
     if (refund) s = "KWOTA DO ZWROTU " + s;
-    return L_TEXT(s);
+    return l_text(s);
 }
 
 }  // namespace sklad

@@ -27,7 +27,7 @@ const std::vector<FieldDef> kCounter = {{"NR", FieldType::Character, 3, 0}, {"N"
 class AccessTest : public sklad::testing::AppScreenTest {
   protected:
     void SetUp() override {
-        RESET_WORKAREAS();
+        reset_workareas();
         fs::create_directories("24/01");
         fs::create_directories("rob");
         DBCREATE("licznik", kCounter);
@@ -36,7 +36,7 @@ class AccessTest : public sklad::testing::AppScreenTest {
         ASSERT_TRUE(ADD_REC(1));
         DBUNLOCK();
     }
-    void TearDown() override { RESET_WORKAREAS(); }
+    void TearDown() override { reset_workareas(); }
     double waited() { return hc.clock().seconds() - start_; }
     void start() { start_ = hc.clock().seconds(); }
 
@@ -73,7 +73,7 @@ TEST_F(AccessTest, RecLockGetsTheRecordWhenTheOtherCopyLetsGo) {
     platform::console::testing::HeadlessConsole real;
     auto backend = std::make_unique<platform::console::HeadlessBackend>();
     platform::console::Console console(std::move(backend), std::make_unique<platform::console::RealClock>());
-    INSTALL_CONSOLE(&console);
+    install_console(&console);
     {
         Holder other("licznik.dbf", Holder::Record, 0.6);
         DBGOTO(1);
@@ -81,9 +81,9 @@ TEST_F(AccessTest, RecLockGetsTheRecordWhenTheOtherCopyLetsGo) {
         FIELDPUT("n", Value(Decimal(7)));
         DBUNLOCK();
     }
-    INSTALL_CONSOLE(&hc.console());
+    install_console(&hc.console());
     DBGOTO(1);
-    EXPECT_EQ(FN("n"), Decimal(7));
+    EXPECT_EQ(field_number("n"), Decimal(7));
 }
 
 TEST_F(AccessTest, AddRecWaitsForTheAppendLock) {
@@ -131,7 +131,7 @@ TEST_F(AccessTest, AddRecFromSeveralProcessesNeverLosesOrDoublesARecord) {
     for (int p = 0; p < kProcs; ++p) {
         pid_t pid = fork();
         if (pid == 0) {
-            RESET_WORKAREAS();
+            reset_workareas();
             DBSELECTAREA(1);
             if (!NET_USE("licznik", "licznik", false, 5)) _exit(2);
             for (int i = 0; i < kEach; ++i) {
@@ -152,7 +152,7 @@ TEST_F(AccessTest, AddRecFromSeveralProcessesNeverLosesOrDoublesARecord) {
     }
     ASSERT_TRUE(NET_USE("licznik", "licznik", false, 1));
     std::set<std::pair<std::string, long long>> seen;
-    for (DBGOTOP(); !EOF(); DBSKIP()) seen.insert({FC("nr"), FN("n").to_int()});
+    for (DBGOTOP(); !EOF(); DBSKIP()) seen.insert({field_text("nr"), field_number("n").to_int()});
     EXPECT_EQ(LASTREC(), 1 + kProcs * kEach);
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(1 + kProcs * kEach));
 }

@@ -38,7 +38,7 @@ inline std::string trimmed(std::string s) {
 inline Fields layout_fields(const std::string& structure) { return table::parse_table_definition(structure).fields; }
 
 inline Fields fields_on_disk(const std::string& program_path) {
-    return table::DbfFile(TABLE_FILE(program_path), table::OpenMode::ReadOnly).layout().fields();
+    return table::DbfFile(table_file(program_path), table::OpenMode::ReadOnly).layout().fields();
 }
 
 inline void touch(const fs::path& p) {
@@ -67,10 +67,10 @@ using sklad::testing::Holder;
 class CatalogueTest : public sklad::testing::AppScreenTest {
   protected:
     void SetUp() override {
-        RESET_WORKAREAS();
+        reset_workareas();
         RESET_SESSION();
         STACJA = 3;
-        UPGRADE_STEP_HOOK({});
+        upgrade_step_hook({});
         TWORZ_FIRMA();
         take_firm();
         ASSERT_TRUE(ADD_REC(1));
@@ -78,8 +78,8 @@ class CatalogueTest : public sklad::testing::AppScreenTest {
         DBUNLOCK();
     }
     void TearDown() override {
-        UPGRADE_STEP_HOOK({});
-        RESET_WORKAREAS();
+        upgrade_step_hook({});
+        reset_workareas();
     }
 
     // The firm table held exclusively in area 1, as a lone copy holds it after registering.
@@ -89,7 +89,7 @@ class CatalogueTest : public sklad::testing::AppScreenTest {
     }
     // Closes everything and takes the firm table again: the next start of a lone copy.
     void restart() {
-        RESET_WORKAREAS();
+        reset_workareas();
         take_firm();
     }
 

@@ -9,7 +9,7 @@ using namespace sklad::catalogue_fixture;
 
 namespace {
 
-const FieldDef* field(const Fields& fields, std::string_view name) { return FIND_FIELD(fields, name); }
+const FieldDef* field(const Fields& fields, std::string_view name) { return find_field(fields, name); }
 
 std::vector<std::string> as_keys() {
     DBSELECTAREA("as");
@@ -46,7 +46,7 @@ TEST_F(CatalogueTest, MarkerFilesSwitchTheStockCardOrders) {
         EXPECT_EQ(I_AS_GRUPA, c.group_order);
         for (const char* m : c.markers) fs::remove(m);
         // a field the cards have keeps its group when the marker goes; start each case afresh
-        RESET_WORKAREAS();
+        reset_workareas();
         fs::remove_all("24");
         take_firm();
     }
@@ -67,8 +67,8 @@ TEST_F(CatalogueTest, BarCodesAddedToAnInstallationKeepTheCardsAndMoveTheNameOrd
     DBSELECTAREA("as");
     ASSERT_EQ(LASTREC(), 1);
     DBGOTO(1);
-    EXPECT_EQ(trimmed(FC("NAZWA")), "Maka pszenna");
-    EXPECT_EQ(FN("ILOSC"), num("12.5"));
+    EXPECT_EQ(trimmed(field_text("NAZWA")), "Maka pszenna");
+    EXPECT_EQ(field_number("ILOSC"), num("12.5"));
     // the document lines follow the cards with their own bar-code field
     DBSELECTAREA("dow");
     EXPECT_EQ(DBSTRUCT()[static_cast<std::size_t>(FIELDPOS("KOD13") - 1)].width, 16);
@@ -86,7 +86,7 @@ TEST_F(CatalogueTest, BarCodesAddedToAnInstallationKeepTheCardsAndMoveTheNameOrd
     EXPECT_EQ(LEN_KOD13, 20);
     DBSELECTAREA("as");
     DBGOTO(1);
-    EXPECT_EQ(trimmed(FC("NAZWA")), "Maka pszenna");
+    EXPECT_EQ(trimmed(field_text("NAZWA")), "Maka pszenna");
 }
 
 TEST_F(CatalogueTest, TheRepairArgumentRebuildsEveryTableAndTakesInItsSecondPart) {
@@ -94,15 +94,15 @@ TEST_F(CatalogueTest, TheRepairArgumentRebuildsEveryTableAndTakesInItsSecondPart
     add_records("24\\01\\slow", {{{"RD", Value(std::string("FV "))}}}, false, 9);
     DBCREATE("24\\01\\slow_2", {{"RD", FieldType::Character, 3, 0}, {"OPIS", FieldType::Character, 20, 0}});
     add_records("24\\01\\slow_2", {{{"RD", Value(std::string("PA "))}, {"OPIS", Value(std::string("Paragon"))}}});
-    MEMVAR_NEW("WWW", Value(std::string("3")));
+    memvar_new("WWW", Value(std::string("3")));
     restart();
     const bool rebuilt = INIT_NTX();
-    MEMVAR_NEW("WWW", Value(std::string()));
+    memvar_new("WWW", Value(std::string()));
     ASSERT_TRUE(rebuilt);
     DBSELECTAREA("slow");
     EXPECT_EQ(LASTREC(), 2);
     EXPECT_TRUE(DBSEEK(Value(std::string("PA "))));
-    EXPECT_EQ(trimmed(FC("OPIS")), "Paragon");
+    EXPECT_EQ(trimmed(field_text("OPIS")), "Paragon");
     EXPECT_FALSE(fs::exists("24/01/slow_2.dbf"));
     EXPECT_TRUE(fs::exists("24/01/slow_2.db_"));
 }
@@ -112,15 +112,15 @@ TEST_F(CatalogueTest, TheFirmTableHasAsManyWorkstationSlotsAsItsMarkerSays) {
         const char* marker;
         int slots;
     } cases[] = {{nullptr, 30}, {"ST99.TXT", 99}, {"ST2.TXT", 2}};
-    RESET_WORKAREAS();
+    reset_workareas();
     for (const Case& c : cases) {
         if (c.marker) touch(c.marker);
         TWORZ_FIRMA();
-        EXPECT_EQ(FIND_FIELD(fields_on_disk("firma"), "ST")->width, c.slots);
+        EXPECT_EQ(find_field(fields_on_disk("firma"), "ST")->width, c.slots);
         if (c.marker) fs::remove(c.marker);
     }
     TWORZ_FIRMA(5);
-    EXPECT_EQ(FIND_FIELD(fields_on_disk("firma"), "ST")->width, 5);
+    EXPECT_EQ(find_field(fields_on_disk("firma"), "ST")->width, 5);
 }
 
 TEST_F(CatalogueTest, MarkerFilesSwitchOptionalGroupsAndWidths) {
@@ -182,8 +182,8 @@ TEST_F(CatalogueTest, AnOlderLayoutIsUpgradedWithEveryRecordKept) {
     EXPECT_EQ(DBSTRUCT()[static_cast<std::size_t>(FIELDPOS("NAZWA") - 1)].width, 30);
     for (int i = 1; i <= 4; ++i) {
         DBGOTO(i);
-        EXPECT_EQ(trimmed(FC("NAZWA")), "Towar " + std::to_string(i));
-        EXPECT_EQ(FN("ILOSC"), Decimal(i * 1000));
+        EXPECT_EQ(trimmed(field_text("NAZWA")), "Towar " + std::to_string(i));
+        EXPECT_EQ(field_number("ILOSC"), Decimal(i * 1000));
         EXPECT_EQ(FD("DATA"), Date::from_ymd(2024, 1, i));
     }
     DBSELECTAREA("zo");
@@ -191,8 +191,8 @@ TEST_F(CatalogueTest, AnOlderLayoutIsUpgradedWithEveryRecordKept) {
     EXPECT_EQ(DBSTRUCT()[static_cast<std::size_t>(FIELDPOS("MODB") - 1)].width, 30);  // never narrowed
     EXPECT_EQ(LASTREC(), 2);                                                          // the deleted one kept
     DBGOTO(1);
-    EXPECT_EQ(trimmed(FC("MODB")), "Konstantynow Lodzki - Zachod");
-    EXPECT_EQ(FN("OBWN"), num("1234567.89"));
+    EXPECT_EQ(trimmed(field_text("MODB")), "Konstantynow Lodzki - Zachod");
+    EXPECT_EQ(field_number("OBWN"), num("1234567.89"));
     DBGOTO(2);
     EXPECT_TRUE(DELETED());
     EXPECT_FALSE(fs::exists("24/01/dow.new"));

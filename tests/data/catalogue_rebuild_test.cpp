@@ -54,17 +54,17 @@ TEST_F(CatalogueTest, DuplicateCardsAreMergedWithTheirQuantitiesValuesAndWeighte
     for (const Card& c : cards) {
         SCOPED_TRACE(c.key);
         ASSERT_TRUE(DBSEEK(Value(std::string(c.key))));
-        EXPECT_EQ(FN("ILOSC"), num(c.ilosc));
+        EXPECT_EQ(field_number("ILOSC"), num(c.ilosc));
     }
     ASSERT_TRUE(DBSEEK(t("1MAKA")));
     EXPECT_EQ(RECNO(), 1);  // the first card of the pair stays
-    EXPECT_EQ(FN("CENA_01"), num("3.5"));  // (2 x 10 + 4 x 30) / 40
-    EXPECT_EQ(FN("B_BO_I"), num("40"));
-    EXPECT_EQ(FN("B_BO_W"), num("140"));
-    EXPECT_EQ(FN("B_P_W"), num("5"));
-    EXPECT_EQ(FN("B_R_W"), num("9"));
-    EXPECT_EQ(FN("N_BO_W"), num("4"));
-    EXPECT_EQ(FN("B_R_I_SD"), num("2"));
+    EXPECT_EQ(field_number("CENA_01"), num("3.5"));  // (2 x 10 + 4 x 30) / 40
+    EXPECT_EQ(field_number("B_BO_I"), num("40"));
+    EXPECT_EQ(field_number("B_BO_W"), num("140"));
+    EXPECT_EQ(field_number("B_P_W"), num("5"));
+    EXPECT_EQ(field_number("B_R_W"), num("9"));
+    EXPECT_EQ(field_number("N_BO_W"), num("4"));
+    EXPECT_EQ(field_number("B_R_I_SD"), num("2"));
 }
 
 TEST_F(CatalogueTest, TheMonthCloseRebuildsContractorTotalsFromTheOpenEntries) {
@@ -89,18 +89,18 @@ TEST_F(CatalogueTest, TheMonthCloseRebuildsContractorTotalsFromTheOpenEntries) {
 
     DBSELECTAREA("zo");
     ASSERT_TRUE(DBSEEK(t("K1")));
-    EXPECT_EQ(FN("OBWN"), num("143.33"));  // 100 + 10 x 4.3333 rounded; last month's 999 gone
-    EXPECT_EQ(FN("OBMA"), num("20"));
+    EXPECT_EQ(field_number("OBWN"), num("143.33"));  // 100 + 10 x 4.3333 rounded; last month's 999 gone
+    EXPECT_EQ(field_number("OBMA"), num("20"));
     ASSERT_TRUE(DBSEEK(t("K2")));
-    EXPECT_EQ(FN("OBWN"), num("0"));
+    EXPECT_EQ(field_number("OBWN"), num("0"));
     DBSELECTAREA("zd");
     ASSERT_TRUE(DBSEEK(t("D9")));  // an unknown supplier is added with its code
-    EXPECT_EQ(FN("OBMA"), num("70"));
+    EXPECT_EQ(field_number("OBMA"), num("70"));
 
     DBSELECTAREA("fa_N");
     std::vector<long> left;
     ORDSETFOCUS(0);
-    for (DBGOTOP(); !EOF(); DBSKIP()) left.push_back(Decimal::val(FC("NRD")).to_int());
+    for (DBGOTOP(); !EOF(); DBSKIP()) left.push_back(Decimal::val(field_text("NRD")).to_int());
     EXPECT_EQ(left, (std::vector<long>{1, 2, 4, 5, 6}));  // the other group's entry stays
     bool reported = false;
     for (const std::string& row : seen_) reported = reported || row.find("Pomijam NN -       6") != std::string::npos;
@@ -124,18 +124,18 @@ TEST_F(CatalogueTest, OneOffCorrectionsOfTheRebuild) {
     DBSELECTAREA("dow");
     DBGOTO(1);
     EXPECT_EQ(FD("DATA"), Date::from_ymd(2005, 3, 2));
-    EXPECT_EQ(FC("ODB"), "K1      ");
-    EXPECT_EQ(FC("MAG"), "1");
+    EXPECT_EQ(field_text("ODB"), "K1      ");
+    EXPECT_EQ(field_text("MAG"), "1");
     DBGOTO(2);
-    EXPECT_EQ(FC("NRD"), "10000017");
+    EXPECT_EQ(field_text("NRD"), "10000017");
     EXPECT_FALSE(fs::exists("24/01/dow_wz.dbf"));
     DBSELECTAREA("fa_N");
     DBGOTO(1);
     EXPECT_EQ(FD("TERMIN"), Date::from_ymd(2004, 2, 29));
-    EXPECT_EQ(FC("ODB"), "K2      ");
+    EXPECT_EQ(field_text("ODB"), "K2      ");
     DBSELECTAREA("as");
     DBGOTO(1);
-    EXPECT_EQ(FC("MAG"), "1");
+    EXPECT_EQ(field_text("MAG"), "1");
     EXPECT_FALSE(FILE_X("MAGPUSTY.TXT"));
 }
 
@@ -157,7 +157,7 @@ TEST_F(CatalogueTest, TheRebuildErasesOnlyTheProgramsOwnScratchFiles) {
 
 TEST_F(CatalogueTest, APeriodWithoutStockCardsIsLookedForBackwards) {
     fs::create_directories("23/11");
-    TWORZ(STRUKTURA_AS("23\\11\\as"), true, 3);
+    TWORZ(structure_as("23\\11\\as"), true, 3);
     DBSELECTAREA(1);
     ASSERT_TRUE(REC_LOCK(1));
     FIELDPUT("BMR", std::string("05.24"));
@@ -165,7 +165,7 @@ TEST_F(CatalogueTest, APeriodWithoutStockCardsIsLookedForBackwards) {
     ASSERT_TRUE(INIT_NTX());
     EXPECT_EQ(HH, "23\\11");
     DBSELECTAREA(1);
-    EXPECT_EQ(FC("BMR"), "11.23");
+    EXPECT_EQ(field_text("BMR"), "11.23");
     EXPECT_TRUE(fs::exists("23/11/dow.dbf"));
     EXPECT_FALSE(fs::exists("24/05"));
 }
@@ -203,7 +203,7 @@ TEST_F(CatalogueTest, TheEntryTableIsRecreatedEmptyAndRelatedToTheStockCards) {
     FIELDPUT("INDEKS", std::string("MAKA"));
     DBUNLOCK();
     DBGOTOP();
-    EXPECT_EQ(trimmed(FC("as->nazwa")), "Maka");  // the card follows the line
+    EXPECT_EQ(trimmed(field_text("as->nazwa")), "Maka");  // the card follows the line
 
     ASSERT_TRUE(NOWE_DD(true));
     ASSERT_TRUE(ADD_REC(1));
@@ -215,5 +215,5 @@ TEST_F(CatalogueTest, TheEntryTableIsRecreatedEmptyAndRelatedToTheStockCards) {
     DBSKIP();
     DBSELECTAREA(4);
     DBGOTOP();
-    EXPECT_TRUE(EOF() == false && WORKAREAS().table(2).eof());  // no relation: the card stays where it was
+    EXPECT_TRUE(EOF() == false && workareas().table(2).eof());  // no relation: the card stays where it was
 }

@@ -42,13 +42,13 @@ void expect_all_lines(const fs::path& file) {
 TEST_F(CatalogueTest, AnUpgradeKilledAtAnyStepLosesNothing) {
     for (const char* step : {"staged", "copying", "filled", "replaced"}) {
         SCOPED_TRACE(step);
-        RESET_WORKAREAS();
+        reset_workareas();
         fs::remove_all("24");
         old_lines();
         const int status = in_child([step] {
             DBSELECTAREA(1);
             if (!NET_USE("firma", "firma", true, 1)) _exit(4);
-            UPGRADE_STEP_HOOK([step](std::string_view at) {
+            upgrade_step_hook([step](std::string_view at) {
                 if (at == step) raise(SIGKILL);
             });
             INIT_NTX();
@@ -70,7 +70,7 @@ TEST_F(CatalogueTest, AnUpgradeKilledAtAnyStepLosesNothing) {
 TEST_F(CatalogueTest, TheRebuildShowsWhichTableItIsOnAndHowFar) {
     old_lines();
     std::vector<std::string> rows;
-    UPGRADE_STEP_HOOK([&](std::string_view at) {
+    upgrade_step_hook([&](std::string_view at) {
         if (at == "filled") rows = {hc.row_trimmed(11), hc.row_trimmed(12)};
     });
     ASSERT_TRUE(INIT_NTX());
@@ -81,7 +81,7 @@ TEST_F(CatalogueTest, TheRebuildShowsWhichTableItIsOnAndHowFar) {
 
 TEST_F(CatalogueTest, AMissingStockIndexIsRebuiltOnlyByALoneCopy) {
     ASSERT_TRUE(INIT_NTX());
-    RESET_WORKAREAS();
+    reset_workareas();
     fs::remove("24/01/as.ntx");
     fs::remove("24/01/dow1.ntx");
     {
@@ -98,19 +98,19 @@ TEST_F(CatalogueTest, AMissingStockIndexIsRebuiltOnlyByALoneCopy) {
         EXPECT_TRUE(fs::exists("24/01/dow2.ntx"));  // nothing was erased either
     }
     // Alone, the same start rebuilds and opens.
-    RESET_WORKAREAS();
+    reset_workareas();
     DBSELECTAREA(1);
     ASSERT_TRUE(NET_USE("firma", "firma", false, 1));
     ASSERT_TRUE(INIT_DBF());
     EXPECT_TRUE(fs::exists("24/01/as.ntx"));
     EXPECT_TRUE(fs::exists("24/01/dow1.ntx"));
     EXPECT_EQ(ALIAS(2), "AS");
-    EXPECT_FALSE(FIRMA_WYLACZNIE());
+    EXPECT_FALSE(firma_exclusive());
 }
 
 TEST_F(CatalogueTest, AnArchivedMonthWithoutItsIndexIsNotOpenedInsteadOfTheCurrentOne) {
     ASSERT_TRUE(INIT_NTX());
-    RESET_WORKAREAS();
+    reset_workareas();
     fs::create_directories("23/12");
     fs::copy_file("24/01/as.dbf", "23/12/as.dbf");
     take_firm();
@@ -123,7 +123,7 @@ TEST_F(CatalogueTest, AnArchivedMonthWithoutItsIndexIsNotOpenedInsteadOfTheCurre
 
 TEST_F(CatalogueTest, AContractorFileLackingAFieldEveryCopyNeeds) {
     ASSERT_TRUE(INIT_NTX());
-    RESET_WORKAREAS();
+    reset_workareas();
     // zd as an older program left it: no E_MAIL.
     fs::remove("24/01/zd.dbf");
     DBCREATE("24\\01\\zd", {{"ODB", FieldType::Character, 8, 0}, {"NODB", FieldType::Character, 50, 0}});
@@ -143,7 +143,7 @@ TEST_F(CatalogueTest, AContractorFileLackingAFieldEveryCopyNeeds) {
         EXPECT_NE(seen_[0].find("Wszyscy musza wyjsc z programu"), std::string::npos) << seen_[0];
         EXPECT_EQ(fields_on_disk("24\\01\\zd").size(), 2u);
     }
-    RESET_WORKAREAS();
+    reset_workareas();
     DBSELECTAREA(1);
     ASSERT_TRUE(NET_USE("firma", "firma", false, 1));
     ASSERT_TRUE(INIT_DBF());
@@ -152,12 +152,12 @@ TEST_F(CatalogueTest, AContractorFileLackingAFieldEveryCopyNeeds) {
     EXPECT_EQ(LASTREC(), 1);
     EXPECT_EQ(INDEXKEY(1), "odb");
     EXPECT_TRUE(DBSEEK(Value(std::string("DOST1"))));
-    EXPECT_FALSE(FIRMA_WYLACZNIE());
+    EXPECT_FALSE(firma_exclusive());
 }
 
 TEST_F(CatalogueTest, OpeningStopsAtATableAnotherCopyHoldsExclusively) {
     ASSERT_TRUE(INIT_NTX());
-    RESET_WORKAREAS();
+    reset_workareas();
     Holder other("24/01/dowod.dbf", table::OpenMode::Exclusive);
     DBSELECTAREA(1);
     ASSERT_TRUE(NET_USE("firma", "firma", false, 1));
@@ -170,11 +170,11 @@ TEST_F(CatalogueTest, OpeningStopsAtATableAnotherCopyHoldsExclusively) {
 
 TEST_F(CatalogueTest, TheMonthCloseKeepsTheTokenToTheEnd) {
     ASSERT_TRUE(INIT_NTX("BEZ_INIT_DBF"));
-    EXPECT_TRUE(FIRMA_WYLACZNIE());
+    EXPECT_TRUE(firma_exclusive());
     EXPECT_EQ(ALIAS(7), "FA_N");
     restart();
     ASSERT_TRUE(INIT_NTX("ZMIANA MM.RR"));
     EXPECT_EQ(ALIAS(2), "");  // not reopened
     ASSERT_TRUE(INIT_NTX());
-    EXPECT_FALSE(FIRMA_WYLACZNIE());
+    EXPECT_FALSE(firma_exclusive());
 }

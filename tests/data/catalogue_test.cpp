@@ -36,11 +36,11 @@ void expect_areas(const std::vector<Expected>& expected) {
 TEST_F(CatalogueTest, AFreshFolderGetsEveryTableWithItsLayoutAndIndexes) {
     ASSERT_TRUE(INIT_NTX());
     EXPECT_EQ(HH, "24\\01");
-    for (const CatalogueTable& t : CATALOGUE()) {
+    for (const CatalogueTable& t : catalogue_tables()) {
         SCOPED_TRACE(t.alias);
-        const std::string path = TABLE_PATH(t, "24\\01");
+        const std::string path = table_path(t, "24\\01");
         if (!t.created()) {
-            EXPECT_FALSE(fs::exists(TABLE_FILE(path)));
+            EXPECT_FALSE(fs::exists(table_file(path)));
             continue;
         }
         EXPECT_EQ(fields_on_disk(path), layout_fields(t.layout(path, {})));
@@ -62,12 +62,12 @@ TEST_F(CatalogueTest, AFreshFolderGetsEveryTableWithItsLayoutAndIndexes) {
                   {10, "PK", {"nrkon"}}});
     EXPECT_EQ(ALIAS(15), "");  // no QR codes without KOD_QR.TXT
     DBSELECTAREA(4);
-    EXPECT_EQ(DBSTRUCT(), layout_fields(STRUKTURA_DD("rob\\d03")));
-    EXPECT_EQ(fields_on_disk("rob\\fa_n03"), layout_fields(STRUKTURA_ROB_FA_N("rob\\fa_n03")));
+    EXPECT_EQ(DBSTRUCT(), layout_fields(structure_dd("rob\\d03")));
+    EXPECT_EQ(fields_on_disk("rob\\fa_n03"), layout_fields(structure_rob_fa_n("rob\\fa_n03")));
     DBSELECTAREA(10);
     EXPECT_EQ(LASTREC(), 1);  // an empty pk gets one blank record
     EXPECT_EQ(PLIK, "rob\\wydruk03.prn");
-    EXPECT_FALSE(FIRMA_WYLACZNIE());  // the other copies may start now
+    EXPECT_FALSE(firma_exclusive());  // the other copies may start now
     EXPECT_EQ(JEST_NODB1, "T");
     EXPECT_FALSE(JEST_KOD13);
     EXPECT_EQ(LEN_KOD13, 13);
@@ -78,7 +78,7 @@ TEST_F(CatalogueTest, AFreshFolderGetsEveryTableWithItsLayoutAndIndexes) {
 
     // The next start of another copy opens the same files and rebuilds nothing.
     const ino_t index_before = inode("24/01/dow2.ntx");
-    RESET_WORKAREAS();
+    reset_workareas();
     DBSELECTAREA(1);
     ASSERT_TRUE(NET_USE("firma", "firma", false, 1));
     ASSERT_TRUE(INIT_DBF());

@@ -34,7 +34,7 @@ inline std::string trimmed(std::string s) {
 class EngineTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        RESET_WORKAREAS();
+        reset_workareas();
         std::filesystem::create_directories("24/01");
         std::filesystem::create_directories("rob");
         DBCREATE("24\\01\\AS", kStock);
@@ -62,7 +62,7 @@ class EngineTest : public ::testing::Test {
         }
         DBCREATEINDEX("rob\\d03", "mag+indeks+lp");
     }
-    void TearDown() override { RESET_WORKAREAS(); }
+    void TearDown() override { reset_workareas(); }
 
     table_fixture::ScratchFolder dir{true};
 };

@@ -19,7 +19,7 @@ TEST_F(EngineTest, FileNamesAreFoldedAndCompleted) {
     } cases[] = {{"24\\01\\DOWOD", ".dbf", "24/01/dowod.dbf"}, {" rob/D03 ", ".ntx", "rob/d03.ntx"},
                  {"fa_N", ".dbf", "fa_n.dbf"},                   {"xxx.DBF", ".dbf", "xxx.dbf"},
                  {"/Data/Firma", ".dbf", "/Data/firma.dbf"}};
-    for (const Case& c : cases) EXPECT_EQ(TABLE_FILE(c.name, c.ext), std::filesystem::path(c.path)) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(table_file(c.name, c.ext), std::filesystem::path(c.path)) << c.name;
     EXPECT_TRUE(std::filesystem::exists("24/01/as.ntx"));
     EXPECT_TRUE(std::filesystem::exists("rob/d03.ntx"));
 }
@@ -43,7 +43,7 @@ TEST_F(EngineTest, AreasIndexesAndStructure) {
     EXPECT_EQ(LASTREC(), 3);
 
     DBGOTOP();
-    EXPECT_EQ(FC("indeks"), "CUKIER  ") << "index order: 1CUKIER first";
+    EXPECT_EQ(field_text("indeks"), "CUKIER  ") << "index order: 1CUKIER first";
     EXPECT_EQ(ORDSETFOCUS(0), 1);
     DBGOTOP();
     EXPECT_EQ(RECNO(), 1);
@@ -83,11 +83,11 @@ TEST_F(EngineTest, FieldsByNameAcrossAreasAndTheirTypes) {
     DBSELECTAREA("dd");
     DBSETRELATION("as", "mag+indeks");
     std::vector<std::string> names;
-    for (DBGOTOP(); !EOF(); DBSKIP()) names.push_back(FC("lp") + ":" + trimmed(FC("as->nazwa")));
+    for (DBGOTOP(); !EOF(); DBSKIP()) names.push_back(field_text("lp") + ":" + trimmed(field_text("as->nazwa")));
     EXPECT_EQ(names, (std::vector<std::string>{"  2:CUKIER 1", "  3:", "  1:MAKA 2"}));
 
     DBGOTOP();
-    EXPECT_EQ(FN("as->ilosc"), num("0"));
+    EXPECT_EQ(field_number("as->ilosc"), num("0"));
     EXPECT_THROW(FIELDPUT("as->ilosc", num("1")), table::LockRequired) << "a shared table changes under a lock";
     DBSELECTAREA("as");
     ASSERT_TRUE(RLOCK());
@@ -95,12 +95,12 @@ TEST_F(EngineTest, FieldsByNameAcrossAreasAndTheirTypes) {
     FIELDPUT("as->ilosc", num("2.5"));
     FIELDPUT("as->data", Date::from_ymd(2024, 1, 31));
     FIELDPUT("as->oferta", true);
-    EXPECT_EQ(FN("as->ilosc"), num("2.5"));
+    EXPECT_EQ(field_number("as->ilosc"), num("2.5"));
     EXPECT_EQ(FD("AS->DATA"), Date::from_ymd(2024, 1, 31));
-    EXPECT_TRUE(FL("as->oferta"));
+    EXPECT_TRUE(field_logical("as->oferta"));
     EXPECT_EQ(FIELDGET(3), Value(std::string("  2")));
-    EXPECT_THROW(FN("as->nazwa"), table::FieldError);
-    EXPECT_THROW(FC("as->ilosc"), table::FieldError);
+    EXPECT_THROW(field_number("as->nazwa"), table::FieldError);
+    EXPECT_THROW(field_text("as->ilosc"), table::FieldError);
     EXPECT_THROW(FIELDGET("zo->odb"), table::TableError);
     EXPECT_THROW(FIELDGET("nosuch"), table::FieldError);
     EXPECT_THROW(FIELDPUT("as->ilosc", std::string("x")), table::FieldError);
@@ -109,13 +109,13 @@ TEST_F(EngineTest, FieldsByNameAcrossAreasAndTheirTypes) {
 
     DBCLEARRELATION();
     DBSKIP();
-    EXPECT_EQ(FC("indeks"), "SOL     ");
-    EXPECT_EQ(trimmed(FC("as->nazwa")), "CUKIER 1") << "no longer follows";
+    EXPECT_EQ(field_text("indeks"), "SOL     ");
+    EXPECT_EQ(trimmed(field_text("as->nazwa")), "CUKIER 1") << "no longer follows";
 }
 
 TEST_F(EngineTest, SessionVariablesInFiltersAndConditions) {
-    MEMVAR_NEW("M_NR_MAG", Value(std::string("2")));
-    MEMVAR_NEW("M_MIN", Value(num("4")));
+    memvar_new("M_NR_MAG", Value(std::string("2")));
+    memvar_new("M_MIN", Value(num("4")));
     DBSELECTAREA("as");
     DBSETFILTER("mag $ M_nr_mag .AND. ilosc >= M->M_MIN");
     EXPECT_EQ(DBFILTER(), "mag $ M_nr_mag .AND. ilosc >= M->M_MIN");
@@ -123,8 +123,8 @@ TEST_F(EngineTest, SessionVariablesInFiltersAndConditions) {
     for (DBGOTOP(); !EOF(); DBSKIP()) seen.push_back(RECNO());
     EXPECT_EQ(seen, std::vector<long>{3});
     // The filter reads the variables as they are now.
-    MEMVAR_PUT("M_NR_MAG", Value(std::string("1")));
-    MEMVAR_PUT("M_MIN", Value(num("0")));
+    memvar_put("M_NR_MAG", Value(std::string("1")));
+    memvar_put("M_MIN", Value(num("0")));
     seen.clear();
     for (DBGOTOP(); !EOF(); DBSKIP()) seen.push_back(RECNO());
     EXPECT_EQ(seen, (std::vector<long>{2, 1}));
@@ -133,22 +133,22 @@ TEST_F(EngineTest, SessionVariablesInFiltersAndConditions) {
     EXPECT_TRUE(__DBLOCATE("ilosc > M_MIN .AND. mag = '2'"));
     EXPECT_EQ(RECNO(), 3);
     EXPECT_THROW(__DBLOCATE("ilosc > M_NO_SUCH"), table::ExprError);
-    MEMVAR_RELEASE("M_NR_MAG");
-    MEMVAR_RELEASE("M_MIN");
+    memvar_release("M_NR_MAG");
+    memvar_release("M_MIN");
 }
 
 TEST_F(EngineTest, LocateEvalAndDateFromTheConsoleClock) {
     DBSELECTAREA("as");
     ORDSETFOCUS(0);
     std::vector<long> hits;
-    for (bool ok = __DBLOCATE([] { return FC("mag") == "1"; }); ok; ok = __DBCONTINUE()) hits.push_back(RECNO());
+    for (bool ok = __DBLOCATE([] { return field_text("mag") == "1"; }); ok; ok = __DBCONTINUE()) hits.push_back(RECNO());
     EXPECT_EQ(hits, (std::vector<long>{1, 2}));
     EXPECT_FALSE(FOUND());
 
     Decimal total;
-    EXPECT_EQ(DBEVAL([&] { total += FN("ilosc"); }, "mag = '1'"), 2);
+    EXPECT_EQ(DBEVAL([&] { total += field_number("ilosc"); }, "mag = '1'"), 2);
     EXPECT_EQ(total, num("10"));
-    EXPECT_EQ(DBEVAL([&] { total += FN("ilosc"); }, {}, {}, 0, 3), 1);
+    EXPECT_EQ(DBEVAL([&] { total += field_number("ilosc"); }, {}, {}, 0, 3), 1);
     EXPECT_EQ(total, num("14.5"));
 
     DBGOTO(2);
@@ -198,12 +198,12 @@ TEST_F(EngineTest, CopyAppendAndTotal) {
     // The entry lines take the cards' fields by name; the condition reads the source.
     DBSELECTAREA("dd");
     EXPECT_EQ(__DBAPP("rob\\xxx", {}, "mag = '1'"), 1);
-    EXPECT_EQ(__DBAPP("rob\\xxx", {}, [] { return FN("ilosc") > Decimal(5); }), 1);
+    EXPECT_EQ(__DBAPP("rob\\xxx", {}, [] { return field_number("ilosc") > Decimal(5); }), 1);
     EXPECT_EQ(SELECT(), 4);
     EXPECT_EQ(LASTREC(), 5);
     DBGOTO(4);
-    EXPECT_EQ(FC("indeks"), "MAKA    ");
-    EXPECT_EQ(FN("ilosc"), num("10"));
+    EXPECT_EQ(field_text("indeks"), "MAKA    ");
+    EXPECT_EQ(field_number("ilosc"), num("10"));
     EXPECT_TRUE(DBSEEK(std::string("1MAKA")));
 
     // Totals by warehouse over the lines in index order.
@@ -212,10 +212,10 @@ TEST_F(EngineTest, CopyAppendAndTotal) {
     ASSERT_TRUE(DBUSEAREA(false, "rob\\suma"));
     EXPECT_EQ(ALIAS(), "SUMA");
     DBGOTOP();
-    EXPECT_EQ(FN("ilosc"), num("20"));
+    EXPECT_EQ(field_number("ilosc"), num("20"));
     DBSKIP();
-    EXPECT_EQ(FC("mag"), "2");
-    EXPECT_EQ(FN("ilosc"), num("0"));
+    EXPECT_EQ(field_text("mag"), "2");
+    EXPECT_EQ(field_number("ilosc"), num("0"));
 }
 
 }  // namespace

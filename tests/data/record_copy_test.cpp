@@ -24,7 +24,7 @@ const std::vector<FieldDef> kTarget = {{"KOD", FieldType::Character, 4, 0},
 class RecordCopyTest : public sklad::testing::AppScreenTest {
   protected:
     void SetUp() override {
-        RESET_WORKAREAS();
+        reset_workareas();
         DBCREATE("y", kSource);
         DBCREATE("x", kTarget);
         DBSELECTAREA(20);
@@ -40,7 +40,7 @@ class RecordCopyTest : public sklad::testing::AppScreenTest {
         DBSELECTAREA(21);
         ASSERT_TRUE(NET_USE("x", "x", false, 1));
     }
-    void TearDown() override { RESET_WORKAREAS(); }
+    void TearDown() override { reset_workareas(); }
 
     // X's live records as "KOD:NAZWA:ILOSC" in natural order.
     std::vector<std::string> target() {
@@ -48,11 +48,11 @@ class RecordCopyTest : public sklad::testing::AppScreenTest {
         int order = ORDSETFOCUS(0);
         std::vector<std::string> rows;
         for (DBGOTOP(); !EOF(); DBSKIP()) {
-            std::string n = FC("nazwa");
+            std::string n = field_text("nazwa");
             n.erase(n.find_last_not_of(' ') + 1);
-            std::string k = FC("kod");
+            std::string k = field_text("kod");
             k.erase(k.find_last_not_of(' ') + 1);
-            rows.push_back(k + ":" + n + ":" + FN("ilosc").to_plain());
+            rows.push_back(k + ":" + n + ":" + field_number("ilosc").to_plain());
         }
         ORDSETFOCUS(order);
         return rows;
@@ -77,7 +77,7 @@ TEST_F(RecordCopyTest, AppendFromASeekWhileAConditionHolds) {
     EXPECT_EQ(target(), (std::vector<std::string>{"A1:jeden:1", "A2:dwa:2"}));
     DBSELECTAREA(21);
     DBGOTOP();
-    EXPECT_EQ(FN("recno_y"), Decimal(1));
+    EXPECT_EQ(field_number("recno_y"), Decimal(1));
 
     APPEND_X_FROM_Y(21, 20, Value(std::string("Z")), "kod = 'Z'");  // not found: X left empty
     EXPECT_TRUE(target().empty());

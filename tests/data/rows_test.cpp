@@ -11,9 +11,9 @@ using sklad::engine_fixture::EngineTest;
 namespace {
 
 TEST_F(EngineTest, TheListsWalkTheAreaSelectedWhenTheyWereBuilt) {
-    INSTALL_WORKAREA_ROWS();
+    install_workarea_rows();
     DBSELECTAREA("as");
-    WorkAreaRows w = SELECTED_ROWS();
+    WorkAreaRows w = selected_rows();
     auto name = w.compile("trim(nazwa)");
     DBSELECTAREA("dd");  // a picker elsewhere does not move the list's table
     w.rows.go_top();

@@ -35,8 +35,8 @@ platform::Value unusual(const SettingDef& d) {
 }
 
 TEST_F(SettingsTest, EverySettingSurvivesAWriteAndARead) {
-    for (const SettingDef& d : SETTINGS()) d.set(unusual(d));
-    ASSERT_TRUE(ZAPISZ_PARAMETR_WSZYSTKO());
+    for (const SettingDef& d : setting_list()) d.set(unusual(d));
+    ASSERT_TRUE(write_all_settings());
     const std::string file = read(PARAMETR_MEM);
     for (char c : file) ASSERT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << "plain ASCII only";
     EXPECT_NE(file.find("J_TEZ N 3 0 999\n"), std::string::npos);
@@ -44,11 +44,11 @@ TEST_F(SettingsTest, EverySettingSurvivesAWriteAndARead) {
     EXPECT_NE(file.find("J_MAG_KOMI C 10 0 \"\\xA5\\x22\\x5C\\x01J_MAG_\"\n"), std::string::npos);
     EXPECT_EQ(file.find("JF_KP"), std::string::npos) << "cash counters live in the firm record";
 
-    PARAMETRY_DOMYSLNE();
-    OdczytParametrow r = CZYTAJ_PARAMETR();
+    reset_settings();
+    SettingsRead r = read_settings_file();
     EXPECT_TRUE(r.found);
     EXPECT_TRUE(r.problems.empty());
-    for (const SettingDef& d : SETTINGS()) {
+    for (const SettingDef& d : setting_list()) {
         if (!d.saved() || kForced.count(d.name)) continue;
         EXPECT_EQ(text_of(d.get()), text_of(unusual(d))) << d.name;
     }
@@ -58,7 +58,7 @@ TEST_F(SettingsTest, EverySettingSurvivesAWriteAndARead) {
 
 TEST_F(SettingsTest, AFileOfAnOlderVersionLeavesNewSettingsAtTheirDefaults) {
     write(PARAMETR_MEM, "# older\nJ_VAT C 2 0 \" 8\"\nJ_TEZ N 3 0 30\nJ_NOWY_KLUCZ C 1 0 \"Q\"\n#END 3\n");
-    OdczytParametrow r = CZYTAJ_PARAMETR();
+    SettingsRead r = read_settings_file();
     EXPECT_TRUE(r.problems.empty());
     EXPECT_EQ(J_KSEF, "T");
     EXPECT_EQ(J_VAT, " 8");
@@ -66,7 +66,7 @@ TEST_F(SettingsTest, AFileOfAnOlderVersionLeavesNewSettingsAtTheirDefaults) {
 
     // Saving one key keeps what another version wrote, and fills in the settings the file lacked.
     J_WITEK1 = "NOWA OPCJA";
-    ASSERT_TRUE(ZAPISZ_PARAMETR({"J_WITEK1"}));
+    ASSERT_TRUE(write_settings_file({"J_WITEK1"}));
     const std::string file = read(PARAMETR_MEM);
     EXPECT_NE(file.find("J_NOWY_KLUCZ C 1 0 \"Q\""), std::string::npos);
     EXPECT_NE(file.find("J_KSEF C 1 0 \"T\""), std::string::npos);
@@ -77,7 +77,7 @@ TEST_F(SettingsTest, ADamagedFileIsReportedAndWhatCanBeReadIsKept) {
     J_VAT = " 8";
     J_TEZ = 21;
     J_WITEK3 = "OSTATNIA";
-    ASSERT_TRUE(ZAPISZ_PARAMETR_WSZYSTKO());
+    ASSERT_TRUE(write_all_settings());
     const std::string whole = read(PARAMETR_MEM);
     const std::size_t cut = whole.find("J_WITEK3") + 20;  // inside the line of J_WITEK3
 
@@ -102,10 +102,10 @@ TEST_F(SettingsTest, ADamagedFileIsReportedAndWhatCanBeReadIsKept) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         write(PARAMETR_MEM, c.bytes);
-        PARAMETRY_DOMYSLNE();
+        reset_settings();
         messages.clear();
         watch_messages(1);
-        OdczytParametrow r = CZYTAJ_PARAMETR();
+        SettingsRead r = read_settings_file();
         EXPECT_FALSE(r.problems.empty());
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_NE(messages[0].find("USZKODZONY PLIK PARAMETR.MEM !"), std::string::npos);
@@ -117,8 +117,8 @@ TEST_F(SettingsTest, ADamagedFileIsReportedAndWhatCanBeReadIsKept) {
         EXPECT_EQ(J_KSEF, "T");
     }
     // The next save repairs the file.
-    ASSERT_TRUE(ZAPISZ_PARAMETR({"J_TEZ"}));
-    EXPECT_TRUE(PARAMETR_Z_TEKSTU(read(PARAMETR_MEM)).problems.empty());
+    ASSERT_TRUE(write_settings_file({"J_TEZ"}));
+    EXPECT_TRUE(settings_from_text(read(PARAMETR_MEM)).problems.empty());
 }
 
 TEST_F(SettingsTest, FixedValuesAreForcedAfterEveryRead) {
@@ -127,7 +127,7 @@ TEST_F(SettingsTest, FixedValuesAreForcedAfterEveryRead) {
           "J_ZAKUPU C 1 0 \"N\"\nJ_PTUZ C 2 0 \" 0\"\nJ_WALUTA C 1 0 \"N\"\nJ_BOSS C 10 0 \"          \"\n#END 8\n");
     JEST_WALUTA = "T";
     PTUZ_ZWOLNIONA = true;  // the tables are open
-    CZYTAJ_PARAMETR(ModelDrukarki::Z_PLIKU);
+    read_settings_file(PrinterModel::FromFile);
     EXPECT_EQ(J_PKWIU, "T");
     EXPECT_EQ(J_RABAT_ZB, "N");
     EXPECT_EQ(J_ZAOKRAGL, "N");
@@ -138,46 +138,46 @@ TEST_F(SettingsTest, FixedValuesAreForcedAfterEveryRead) {
     EXPECT_EQ(J_BOSS, "TUMP") << "an empty supervisor password would let every prompt pass";
 
     // Slot Z is exempt only while running: the file keeps its own value.
-    ASSERT_TRUE(ZAPISZ_PARAMETR_WSZYSTKO());
+    ASSERT_TRUE(write_all_settings());
     EXPECT_NE(read(PARAMETR_MEM).find("J_PTUZ C 2 0 \" 0\""), std::string::npos);
 }
 
 TEST_F(SettingsTest, TheGlobalPrinterModelIsSavedWhileAnOperatorModelIsInForce) {
-    ASSERT_TRUE(ZAPISZ_PARAMETR_WSZYSTKO());  // the file holds "DF-300  "
+    ASSERT_TRUE(write_all_settings());  // the file holds "DF-300  "
     // The operator's printer description chose FP-600 for this copy: not a change of the setting.
-    const StanParametrow before = PARAMETRY_STAN();
+    const SettingsState before = settings_state();
     LJ_DF_NAZWA = J_DF_NAZWA;
     J_DF_NAZWA = "FP-600    ";
-    EXPECT_TRUE(PARAMETRY_ZMIENIONE(before).empty());
-    ASSERT_TRUE(ZAPISZ_PARAMETR_WSZYSTKO());
+    EXPECT_TRUE(changed_settings(before).empty());
+    ASSERT_TRUE(write_all_settings());
     EXPECT_NE(read(PARAMETR_MEM).find("J_DF_NAZWA C 8 0 \"DF-300  \""), std::string::npos);
     EXPECT_EQ(J_DF_NAZWA, "FP-600    ") << "the copy keeps using the operator's model";
 
     // Start-up and the user editor keep the operator's model; the file's goes to LJ_DF_NAZWA.
     write(PARAMETR_MEM, "J_DF_NAZWA C 8 0 \"ORHMET  \"\n#END 1\n");
-    CZYTAJ_PARAMETR(ModelDrukarki::OPERATORA);
+    read_settings_file(PrinterModel::Operators);
     EXPECT_EQ(J_DF_NAZWA, "FP-600    ");
     EXPECT_EQ(LJ_DF_NAZWA, "ORHMET  ");
     // The other rereads load the file's model.
-    CZYTAJ_PARAMETR(ModelDrukarki::Z_PLIKU);
+    read_settings_file(PrinterModel::FromFile);
     EXPECT_EQ(J_DF_NAZWA, "ORHMET  ");
 }
 
 TEST_F(SettingsTest, ASaveChangesOnlyTheKeysThisCopyChanged) {
-    ASSERT_TRUE(ZAPISZ_PARAMETR_WSZYSTKO());
+    ASSERT_TRUE(write_all_settings());
     // Another copy changed J_WITEK1 meanwhile.
     std::string file = read(PARAMETR_MEM);
     file.replace(file.find("J_WITEK1"), file.find('\n', file.find("J_WITEK1")) - file.find("J_WITEK1"),
                  "J_WITEK1 C 5 0 \"INNA!\"");
     write(PARAMETR_MEM, file);
 
-    const StanParametrow before = PARAMETRY_STAN();
+    const SettingsState before = settings_state();
     J_WITEK2 = "MOJA";
     J_DAT_OPE = "15.01.2024";
-    EXPECT_EQ(PARAMETRY_ZMIENIONE(before), (std::vector<std::string>{"J_WITEK2", "J_DAT_OPE"}));
-    ASSERT_TRUE(ZAPISZ_PARAMETR(PARAMETRY_ZMIENIONE(before)));
-    PARAMETRY_DOMYSLNE();
-    CZYTAJ_PARAMETR();
+    EXPECT_EQ(changed_settings(before), (std::vector<std::string>{"J_WITEK2", "J_DAT_OPE"}));
+    ASSERT_TRUE(write_settings_file(changed_settings(before)));
+    reset_settings();
+    read_settings_file();
     EXPECT_EQ(J_WITEK1, "INNA!");
     EXPECT_EQ(J_WITEK2, "MOJA");
     EXPECT_EQ(J_DAT_OPE, "15.01.2024");
@@ -185,20 +185,20 @@ TEST_F(SettingsTest, ASaveChangesOnlyTheKeysThisCopyChanged) {
 }
 
 TEST_F(SettingsTest, TwoCopiesSavingAtOnceKeepEachOthersKeysAndNoReaderSeesHalfAFile) {
-    ASSERT_TRUE(ZAPISZ_PARAMETR_WSZYSTKO());
-    const std::size_t settings = PARAMETRY_STAN().size();
+    ASSERT_TRUE(write_all_settings());
+    const std::size_t settings = settings_state().size();
     constexpr int kSaves = 60;
     auto writer = [&](std::string* own, const char* own_name, char tag) {
         for (int i = 0; i < kSaves; ++i) {
             *own = tag + std::to_string(i);
             J_WITEK3 = std::string(1, tag) + " ostatni";
-            if (!ZAPISZ_PARAMETR({own_name, "J_WITEK3"})) _exit(1);
+            if (!write_settings_file({own_name, "J_WITEK3"})) _exit(1);
         }
         _exit(0);
     };
     auto reader = [&] {
         for (int i = 0; i < 4 * kSaves; ++i) {
-            TekstParametrow t = PARAMETR_Z_TEKSTU(read(PARAMETR_MEM));
+            SettingsText t = settings_from_text(read(PARAMETR_MEM));
             if (!t.problems.empty() || t.entries.size() != settings) _exit(2);
         }
         _exit(0);
@@ -212,8 +212,8 @@ TEST_F(SettingsTest, TwoCopiesSavingAtOnceKeepEachOthersKeysAndNoReaderSeesHalfA
         ASSERT_EQ(waitpid(p, &status, 0), p);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child " << p << " status " << status;
     }
-    PARAMETRY_DOMYSLNE();
-    OdczytParametrow r = CZYTAJ_PARAMETR();
+    reset_settings();
+    SettingsRead r = read_settings_file();
     EXPECT_TRUE(r.problems.empty());
     EXPECT_EQ(J_WITEK1, "A" + std::to_string(kSaves - 1));
     EXPECT_EQ(J_WITEK2, "B" + std::to_string(kSaves - 1));
@@ -269,20 +269,20 @@ TEST(VatSlots, SprPtuAlignsASlotValue) {
 
 TEST_F(SettingsTest, StartUpCreatesNormalisesAndSavesTheFile) {
     // No file: defaults are written at once.
-    PARAMETRY_START("");
+    settings_at_start("");
     EXPECT_TRUE(std::filesystem::exists(PARAMETR_MEM));
-    EXPECT_EQ(PARAMETR_Z_TEKSTU(read(PARAMETR_MEM)).entries.size(), PARAMETRY_STAN().size());
+    EXPECT_EQ(settings_from_text(read(PARAMETR_MEM)).entries.size(), settings_state().size());
 
     // An old rate and old slots are normalised and saved; "3" switches on three decimals.
     write(PARAMETR_MEM, "J_VAT C 2 0 \"8 \"\nJ_PTUA C 2 0 \"22\"\nJ_PTUB C 2 0 \" 7\"\nJ_WITEK1 C 1 0 \"W\"\n#END 4\n");
-    PARAMETRY_DOMYSLNE();
-    PARAMETRY_START("3");
+    reset_settings();
+    settings_at_start("3");
     EXPECT_EQ(J_VAT, "23") << "normalised again over the new slots, not left at 22";
     EXPECT_EQ(J_PTUA, "23");
     EXPECT_EQ(J_PTUB, " 8");
     EXPECT_EQ(J_I3, "3");
-    PARAMETRY_DOMYSLNE();
-    CZYTAJ_PARAMETR();
+    reset_settings();
+    read_settings_file();
     EXPECT_EQ(J_VAT, "23");
     EXPECT_EQ(J_PTUA, "23");
     EXPECT_EQ(J_PTUB, " 8");
@@ -291,19 +291,19 @@ TEST_F(SettingsTest, StartUpCreatesNormalisesAndSavesTheFile) {
 
     // Not with the ORHMET printer.
     write(PARAMETR_MEM, "J_DF_NAZWA C 8 0 \"ORHMET  \"\n#END 1\n");
-    PARAMETRY_DOMYSLNE();
-    PARAMETRY_START("3");
+    reset_settings();
+    settings_at_start("3");
     EXPECT_EQ(J_I3, "2");
 }
 
 TEST_F(SettingsTest, ValueFiles) {
-    CZYTAJ_POMINAC();
+    read_pominac_file();
     EXPECT_EQ(M_RD_POMIN, "");
     write("Pominac.txt", "FZ, PA,\r\nWZ\f\n");
-    CZYTAJ_POMINAC();
+    read_pominac_file();
     EXPECT_EQ(M_RD_POMIN, ",FZ,PA,WZ,");
     write("kp_.---", "");
-    CZYTAJ_POMINAC();
+    read_pominac_file();
     EXPECT_EQ(M_RD_POMIN, ",FZ,PA,WZ,,KP_,KW_,");
 
     struct Case {
@@ -312,7 +312,7 @@ TEST_F(SettingsTest, ValueFiles) {
                  {std::string(21, 'B'), ""}};
     for (const Case& c : banks) {
         write("bankbold.txt", c.bytes);
-        CZYTAJ_BANKBOLD();
+        read_bankbold_file();
         EXPECT_EQ(M_BANKBOLD, c.want);
     }
 
@@ -328,7 +328,7 @@ TEST_F(SettingsTest, ValueFiles) {
     for (const DateCase& c : dates) {
         std::filesystem::remove("DATA.RR");
         if (c.bytes) write("DATA.RR", c.bytes);
-        CZYTAJ_DATA_RR();
+        read_data_rr_file();
         EXPECT_EQ(M_DATA_RR, c.want) << (c.bytes ? c.bytes : "no file");
     }
 }

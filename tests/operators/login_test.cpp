@@ -48,7 +48,7 @@ TEST_F(LoginTest, TheRightPasswordLogsInAndTheRecordGoesIntoTheSession) {
     EXPECT_TRUE(PRAWA(2));
     EXPECT_EQ(M_PRAWA1, pad("NNNNNNNN", 20));
     EXPECT_EQ(M_PRAWA2, "-D03") << "trimmed";
-    EXPECT_TRUE(MENU_ZABRONIONE('D', 3));
+    EXPECT_TRUE(menu_denied('D', 3));
     EXPECT_EQ(M_NR_KASY, "1") << "a blank register is register 1";
     EXPECT_EQ(M_DRUKARKA, pad("EPSON", 30));
     EXPECT_FALSE(TOJESTKASA);
@@ -97,7 +97,7 @@ TEST_F(LoginTest, EnterOnAnotherRecordClosesTheListEvenWhenThePasswordWasWrong) 
 TEST_F(LoginTest, EscLeavesTheListOnlyWhileSomebodyIsLoggedIn) {
     keys("Esc");
     EXPECT_FALSE(ZMIANAOPERATORA()) << "nobody logged in: the caller asks whether to end the work";
-    EXPECT_FALSE(ZALOGOWANY());
+    EXPECT_FALSE(logged_in());
     keys("Down Down Enter");
     ASSERT_TRUE(ZMIANAOPERATORA());
     keys("Esc");

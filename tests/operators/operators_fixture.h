@@ -85,16 +85,16 @@ class OperatorTest : public ::testing::Test {
         backend = b.get();
         clock = c.get();
         console = std::make_unique<pc::Console>(std::move(b), std::move(c));
-        INSTALL_CONSOLE(console.get());
+        install_console(console.get());
         reset_session();
     }
     void TearDown() override {
         reset_session();
-        INSTALL_CONSOLE(nullptr);
+        install_console(nullptr);
     }
 
     static void reset_session() {
-        RESET_WORKAREAS();
+        reset_workareas();
         RESET_SESSION();
     }
 
@@ -140,7 +140,7 @@ class OperatorTest : public ::testing::Test {
     }
     // prawa in the current layout (or `structure`) with the operators in this order.
     static void make_prawa(const std::vector<Operator>& ops, const std::string& structure = "") {
-        ASSERT_TRUE(TWORZ(structure.empty() ? STRUKTURA_PRAWA("prawa") : structure, true, 1));
+        ASSERT_TRUE(TWORZ(structure.empty() ? structure_prawa("prawa") : structure, true, 1));
         table::Table t("prawa.dbf", table::OpenMode::Exclusive);
         for (const Operator& o : ops) {
             ASSERT_TRUE(t.append_blank());
@@ -178,7 +178,7 @@ class OperatorTest : public ::testing::Test {
     }
     // The firm table open shared in area 1, this copy registered on workstation `stacja`.
     static void open_firm(int stacja = 2) {
-        ASSERT_TRUE(TWORZ(STRUKTURA_FIRMA("firma", 30), true, 1));
+        ASSERT_TRUE(TWORZ(structure_firma("firma", 30), true, 1));
         {
             table::Table t("firma.dbf", table::OpenMode::Exclusive);
             ASSERT_TRUE(t.append_blank());

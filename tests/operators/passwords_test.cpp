@@ -102,8 +102,8 @@ TEST_F(PasswordTest, TheCorrectionPasswordIsSetByTheSupervisorAndNeverEmptied) {
     SETKEY(K_ALT_Z, {});
     EXPECT_EQ(prompt.substr(0, 29), "      Hasło poprawy np. TUMP") << "the default as the example";
     EXPECT_EQ(pad(J_BOSS, 10), pad("POPRAWA", 10));
-    PARAMETRY_DOMYSLNE();
-    CZYTAJ_PARAMETR();
+    reset_settings();
+    read_settings_file();
     EXPECT_EQ(pad(J_BOSS, 10), pad("POPRAWA", 10)) << "saved in parametr.mem; an empty entry and Esc kept it";
 
     reset_session();
@@ -136,25 +136,25 @@ TEST_F(PasswordTest, TheSupervisorAuthorisesWithTwoAttemptsOncePerDocument) {
         M_BOSS0 = c.boss;
         L_BOSS0 = "####";
         keys(c.typed);
-        EXPECT_EQ(ZGODA_SZEFA("Zły płatnik - prawo do sprzedazy"_852), c.ok);
+        EXPECT_EQ(supervisor_consent("Zły płatnik - prawo do sprzedazy"_852), c.ok);
         EXPECT_EQ(backend->queue.pending(), 0u);
         EXPECT_EQ(L_BOSS0, c.ok ? c.boss : "####");
         if (c.ok) {
-            EXPECT_TRUE(ZGODA_SZEFA()) << "the rest of the document asks nothing";
+            EXPECT_TRUE(supervisor_consent()) << "the rest of the document asks nothing";
         }
     }
 }
 
 TEST_F(PasswordTest, TheInstallationSettingsAskTheSupervisorsPassword) {
     keys("S Z E F Enter");
-    EXPECT_TRUE(HASLO_ADMINISTRATORA());
+    EXPECT_TRUE(administrator_password());
     keys("X Enter Y Enter");
-    EXPECT_FALSE(HASLO_ADMINISTRATORA());
+    EXPECT_FALSE(administrator_password());
     EXPECT_EQ(SELECT("prawa"), 0);
     make_prawa({{"0", "Szef Jan", ""}});
-    EXPECT_TRUE(HASLO_ADMINISTRATORA()) << "no password, no question";
+    EXPECT_TRUE(administrator_password()) << "no password, no question";
     std::filesystem::remove("prawa.dbf");
-    EXPECT_TRUE(HASLO_ADMINISTRATORA()) << "no operator table yet";
+    EXPECT_TRUE(administrator_password()) << "no operator table yet";
     EXPECT_EQ(backend->queue.pending(), 0u);
 }
 

@@ -35,15 +35,15 @@ TEST(Scramble, OneOperationBothWaysAtTheLengthsThePasswordsUse) {
 }
 
 TEST_F(OperatorTest, ANewInstallationGetsTheSupervisorWithEveryRightAndNoPassword) {
-    EXPECT_TRUE(UTWORZ_PRAWA());
-    EXPECT_FALSE(UTWORZ_PRAWA()) << "an existing table is never replaced";
+    EXPECT_TRUE(create_prawa());
+    EXPECT_FALSE(create_prawa()) << "an existing table is never replaced";
     EXPECT_EQ(stored("0", "NAZWISKO"), "Administrator");
     EXPECT_EQ(stored("0", "PRAWA"), std::string(20, 'T'));
     EXPECT_EQ(stored("0", "PRAWA1"), std::string(20, 'N'));
     EXPECT_EQ(stored_password("0"), std::string(10, ' '));
     table::Table t("prawa.dbf", table::OpenMode::ReadOnly);
     EXPECT_EQ(t.lastrec(), 1u);
-    EXPECT_EQ(t.fields(), UKLAD_PRAWA());
+    EXPECT_EQ(t.fields(), prawa_layout());
     for (const auto& entry : std::filesystem::directory_iterator("."))
         EXPECT_EQ(entry.path().filename().string().rfind("prawa.", 0) == 0, entry.path().filename() == "prawa.dbf")
             << "no staged copy is left: " << entry.path();
@@ -63,7 +63,7 @@ TEST_F(OperatorTest, ANameIsLookedUpWithTheTableOpenOrClosed) {
     DBSELECTAREA(OBSZAR_PRAWA);
     EXPECT_EQ(RECNO(), 2) << "the open table keeps its record";
     std::filesystem::remove("prawa.dbf");
-    RESET_WORKAREAS();
+    reset_workareas();
     EXPECT_EQ(PRAWA_NAZ("0"), std::string(30, ' '));
 }
 
@@ -76,10 +76,10 @@ class UpgradeTest : public OperatorTest {
     void SetUp() override {
         OperatorTest::SetUp();
         make_prawa({{"0", "Szef Jan", "TAJNE", "TTTT", "", "EPSON"}, {"1", "Nowak Anna", "", "NNNN"}}, kOldLayout);
-        ASSERT_TRUE(TWORZ(STRUKTURA_FIRMA("firma", 30), true, 1));
+        ASSERT_TRUE(TWORZ(structure_firma("firma", 30), true, 1));
         DBSELECTAREA(OBSZAR_PRAWA);
         ASSERT_TRUE(NET_USE("prawa", "prawa", false, 1));
-        ASSERT_TRUE(PRAWA_DO_PRZEBUDOWY(DBSTRUCT()));
+        ASSERT_TRUE(prawa_needs_rebuild(DBSTRUCT()));
     }
 };
 
@@ -88,13 +88,13 @@ TEST_F(UpgradeTest, RunsUnderTheFirmTokenAndKeepsTheRecords) {
     ASSERT_TRUE(NET_USE("firma", "firma", false, 1));
     DBSELECTAREA(OBSZAR_PRAWA);
     pause(5);
-    ASSERT_TRUE(PRZEBUDUJ_PRAWA());
-    EXPECT_FALSE(PRAWA_DO_PRZEBUDOWY(DBSTRUCT()));
+    ASSERT_TRUE(rebuild_prawa());
+    EXPECT_FALSE(prawa_needs_rebuild(DBSTRUCT()));
     EXPECT_EQ(ALIAS(), "PRAWA");
     EXPECT_EQ(M_BOSS0, pad("TAJNE", 10)) << "taken again from the upgraded table";
     EXPECT_EQ(ALIAS(1), "FIRMA");
-    EXPECT_FALSE(FIRMA_WYLACZNIE()) << "the token taken for the upgrade is given back";
-    RESET_WORKAREAS();
+    EXPECT_FALSE(firma_exclusive()) << "the token taken for the upgrade is given back";
+    reset_workareas();
     EXPECT_EQ(stored("1", "NAZWISKO"), "Nowak Anna");
     EXPECT_EQ(stored("0", "DRUKARKA"), "EPSON");
     EXPECT_EQ(stored_password("0"), pad("TAJNE", 10));
@@ -107,8 +107,8 @@ TEST_F(UpgradeTest, WaitsWhileAnotherCopyRuns) {
     // Another copy holds the firm table open: no copy can be sure nobody uses prawa.
     table::Table other("firma.dbf", table::OpenMode::Shared);
     DBSELECTAREA(OBSZAR_PRAWA);
-    ASSERT_TRUE(PRZEBUDUJ_PRAWA());
-    EXPECT_TRUE(PRAWA_DO_PRZEBUDOWY(DBSTRUCT())) << "the old layout stays";
+    ASSERT_TRUE(rebuild_prawa());
+    EXPECT_TRUE(prawa_needs_rebuild(DBSTRUCT())) << "the old layout stays";
     EXPECT_EQ(ALIAS(), "PRAWA");
     EXPECT_EQ(ALIAS(1), "FIRMA") << "the firm table is open again";
     EXPECT_FALSE(shown("Sprawdz: PRAWA2"));

@@ -86,7 +86,7 @@ TEST_F(RightsTest, OnlyALetterTMakesAnAdministratorAndAdministratorsLeaveEachOth
         set({c.nr, c.rights});
         SCOPED_TRACE(std::string(c.nr) + " " + c.rights + " on " + c.record_rights);
         EXPECT_EQ(ADMINISTRATOR(), c.administrator);
-        EXPECT_EQ(MOZE_ADMINISTROWAC(c.record_rights), c.may);
+        EXPECT_EQ(may_administer(c.record_rights), c.may);
     }
 }
 
@@ -104,9 +104,9 @@ TEST_F(RightsTest, DenialTokensOfTheExtrasList) {
     };
     for (const Case& c : cases) {
         set({"1", "", "", c.extras});
-        EXPECT_EQ(MENU_ZABRONIONE(c.menu, c.n), c.denied) << c.extras << " " << c.menu << c.n;
+        EXPECT_EQ(menu_denied(c.menu, c.n), c.denied) << c.extras << " " << c.menu << c.n;
     }
-    EXPECT_EQ(MENU_ZNACZNIK('D', 7), "-D07");
+    EXPECT_EQ(menu_denial_token('D', 7), "-D07");
 
     struct Party {
         const char* extras;
@@ -118,17 +118,17 @@ TEST_F(RightsTest, DenialTokensOfTheExtrasList) {
     };
     for (const Party& p : parties) {
         set({"1", "", "", p.extras});
-        EXPECT_EQ(ROZRACHUNKI_ZABRONIONE(p.kto), p.denied) << p.extras << " " << p.kto;
+        EXPECT_EQ(settlements_denied(p.kto), p.denied) << p.extras << " " << p.kto;
     }
     set({"1", "", "", "+K* -NOU RAMPA"});
-    EXPECT_TRUE(ROZRACHUNKI_OTWARTE());
+    EXPECT_TRUE(settlements_open());
     EXPECT_TRUE(PRAWA2("-NOU"));
     EXPECT_TRUE(PRAWA2("RAMPA"));
     EXPECT_FALSE(PRAWA2("POJEMNIK"));
     EXPECT_FALSE(PRAWA2(""));
 
     set({"1", "", "", "", "(R)Nowak Anna"});
-    EXPECT_TRUE(OGRANICZONY());
+    EXPECT_TRUE(is_restricted());
 }
 
 }  // namespace

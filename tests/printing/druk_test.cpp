@@ -12,13 +12,13 @@ class Drivers : public PrintingTest {
   protected:
     void SetUp() override {
         PrintingTest::SetUp();
-        REJESTRUJ_DRUK("Lista", [](std::vector<Value>& a) {
-            QOUT("Lista " + (a.empty() ? std::string("-") : VALUE_TEXT(a[0])));
+        register_print_procedure("Lista", [](std::vector<Value>& a) {
+            QOUT("Lista " + (a.empty() ? std::string("-") : value_text(a[0])));
             DEVPOS(3, 5);
             DEVOUT("x");
             if (!a.empty()) a[0] = std::string("zmienione");
         });
-        REJESTRUJ_DRUK("Kwit", [](std::vector<Value>&) {
+        register_print_procedure("Kwit", [](std::vector<Value>&) {
             QQOUT("   Kasa");
             QOUT("linia");
         });
@@ -41,7 +41,7 @@ TEST_F(Drivers, ViewDrukRunsTheProcedureIntoTheSpoolFileAndPreviewsIt) {
     EXPECT_TRUE(VIEW_DRUK("lista", PLIK, args));
     EXPECT_EQ(read("rob/wydruk07.prn"), "\r\nLista a1\r\n\r\n     x");
     EXPECT_EQ(row24.substr(0, 16), "rob\\wydruk07.prn");
-    EXPECT_EQ(VALUE_TEXT(args[0]), "zmienione") << "arguments are passed by reference";
+    EXPECT_EQ(value_text(args[0]), "zmienione") << "arguments are passed by reference";
     EXPECT_EQ(hc.row_trimmed(17).substr(35), "pod oknem");
 }
 

@@ -81,7 +81,7 @@ TEST_F(PrinterJobs, ARenderedJobArrivesAsAPdf) {
 
 TEST_F(PrinterJobs, ARefusedJobIsReportedAndTheFileKept) {
     write("DRUKUJ.TXT", "");
-    REJESTRUJ_DRUK("Paragon", [](std::vector<Value>&) { QOUT("Paragon"); });
+    register_print_procedure("Paragon", [](std::vector<Value>&) { QOUT("Paragon"); });
     struct Case {
         const char* name;
         const char* type;
@@ -106,13 +106,13 @@ TEST_F(PrinterJobs, ARefusedJobIsReportedAndTheFileKept) {
 
 TEST_F(PrinterJobs, ReadinessIsWhetherTheQueueTakesJobs) {
     printer("laser");
-    EXPECT_TRUE(DRUKARKA_GOTOWA());
+    EXPECT_TRUE(printer_ready());
     printer("DEFAULT");
-    EXPECT_TRUE(DRUKARKA_GOTOWA());
+    EXPECT_TRUE(printer_ready());
     printer("closed");
-    EXPECT_FALSE(DRUKARKA_GOTOWA());
+    EXPECT_FALSE(printer_ready());
     printer("");
-    EXPECT_FALSE(DRUKARKA_GOTOWA()) << "an empty name is LPT1, which this server lacks";
+    EXPECT_FALSE(printer_ready()) << "an empty name is LPT1, which this server lacks";
 }
 
 }  // namespace

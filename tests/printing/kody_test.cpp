@@ -24,37 +24,37 @@ TEST_F(ControlCodes, ThePrinterKindIsReadByPrefixAndTokens) {
                    Case{"PACKARD DF_IP E:\\PDF", true, false, false, false, true, 'E'},
                    Case{"HP :\\PDF", false, false, false, false, false, 0}}) {
         M_DRUKARKA = c.kind;
-        EXPECT_EQ(JEST_PCL(), c.pcl) << c.kind;
-        EXPECT_EQ(JEST_PACKARDL(), c.packardl) << c.kind;
-        EXPECT_EQ(JEST_DUPLEX(), c.duplex) << c.kind;
-        EXPECT_EQ(BEZ_CHR12(), c.no_ff) << c.kind;
-        EXPECT_EQ(JEST_DF(), c.df) << c.kind;
-        EXPECT_EQ(DYSK_PDF(M_DRUKARKA).value_or(0), c.drive) << c.kind;
+        EXPECT_EQ(pcl_printer(), c.pcl) << c.kind;
+        EXPECT_EQ(pcl_large_printer(), c.packardl) << c.kind;
+        EXPECT_EQ(duplex_printer(), c.duplex) << c.kind;
+        EXPECT_EQ(without_form_feeds(), c.no_ff) << c.kind;
+        EXPECT_EQ(fiscal_printer_attached(), c.df) << c.kind;
+        EXPECT_EQ(pdf_drive(M_DRUKARKA).value_or(0), c.drive) << c.kind;
     }
 }
 
 TEST_F(ControlCodes, PclFontStringsFollowTheKind) {
-    EXPECT_EQ(PCL_FONT(20, 10), "\x1b&l0O\x1b(10U\x1b(s0P\x1b(s20H\x1b(s10V\x1b(s0S\x1b(s0B\x1b(s4101T\x1b(s2Q");
+    EXPECT_EQ(pcl_font(20, 10), "\x1b&l0O\x1b(10U\x1b(s0P\x1b(s20H\x1b(s10V\x1b(s0S\x1b(s0B\x1b(s4101T\x1b(s2Q");
     M_DRUKARKA = "PACKARD";
-    EXPECT_EQ(PCL_NORMALNY(), PCL_FONT(20, 10));
-    EXPECT_EQ(PCL_NAGLOWEK(), PCL_FONT(6, 14));
-    EXPECT_EQ(PCL_MALY(), PCL_FONT(20, 6));
-    EXPECT_EQ(PCL_BARDZO_MALY(), PCL_FONT(22, 4));
-    EXPECT_EQ(PCL_POGRUBIONY(), PCL_FONT(12, 12, 4));
-    EXPECT_EQ(FONT_NORMALNY(), PCL_NORMALNY());
+    EXPECT_EQ(pcl_normal(), pcl_font(20, 10));
+    EXPECT_EQ(pcl_heading(), pcl_font(6, 14));
+    EXPECT_EQ(pcl_small(), pcl_font(20, 6));
+    EXPECT_EQ(pcl_very_small(), pcl_font(22, 4));
+    EXPECT_EQ(pcl_bold(), pcl_font(12, 12, 4));
+    EXPECT_EQ(font_normal(), pcl_normal());
     M_DRUKARKA = "PACKARDL";
-    EXPECT_EQ(PCL_NORMALNY(), PCL_FONT(12, 10));
-    EXPECT_EQ(PCL_NAGLOWEK(), PCL_FONT(6, 20));
+    EXPECT_EQ(pcl_normal(), pcl_font(12, 10));
+    EXPECT_EQ(pcl_heading(), pcl_font(6, 20));
     M_DRUKARKA = "EPSON";
-    EXPECT_EQ(FONT_NORMALNY(), "\x1b" "3 \x1b!\x05");
-    EXPECT_EQ(FONT_NAGLOWEK(), "\x1b!!");
+    EXPECT_EQ(font_normal(), "\x1b" "3 \x1b!\x05");
+    EXPECT_EQ(font_heading(), "\x1b!!");
 }
 
 TEST_F(ControlCodes, DotMatrixSetupWritesSpacingAndReturnsTheMode) {
     ASSERT_TRUE(INITDRUK("rob\\k.prn"));
     EXPECT_EQ(DRUK(), "\x1b!\x01");
     EXPECT_EQ(DRUK(35, 9), "\x1b!\x09");
-    QQOUT(ESCP_PODKRESLENIE(true) + "x" + ESCP_PODKRESLENIE(false));
+    QQOUT(escp_underline(true) + "x" + escp_underline(false));
     ASSERT_TRUE(CLOSEDRUK());
     EXPECT_EQ(read("rob/k.prn"), "\x1b" "3\x1c" "\x1b" "3#\x1b!\x09" "\x1b-1x\x1b-0");
 }
@@ -70,7 +70,7 @@ TEST_F(ControlCodes, AReportEndsWithEmptyLinesAndOnALaserAFormFeed) {
         M_DRUKARKA = c.kind;
         J_PAPIER = c.papier;
         ASSERT_TRUE(INITDRUK("rob\\k.prn"));
-        KONIEC_DRUK();
+        end_print();
         ASSERT_TRUE(CLOSEDRUK());
         EXPECT_EQ(read("rob/k.prn"), c.end) << c.kind << " " << c.papier;
     }

@@ -22,7 +22,7 @@ using PdfFiles = PrintingTest;
 
 TEST_F(PdfFiles, SixtyOneLinesMakeTwoPagesWithRealPolishLetters) {
     M_DRUKARKA = "PACKARD";
-    std::string spool = PCL_NAGLOWEK() + std::string("Zażółć gęślą jaźń"_852) + "\r\n" + PCL_NORMALNY() +
+    std::string spool = pcl_heading() + std::string("Zażółć gęślą jaźń"_852) + "\r\n" + pcl_normal() +
                         "L\b/o\b'dz\b' Z\b-ur Z\b'dz\b'bl\b/o (23%) \\x";
     for (int i = 3; i <= 61; ++i) spool += "\r\nwiersz " + std::to_string(i);
     write("rob/wydruk07.prn", spool);
@@ -49,7 +49,7 @@ TEST_F(PdfFiles, SixtyOneLinesMakeTwoPagesWithRealPolishLetters) {
 
 TEST_F(PdfFiles, KodujPicksFontsAndComposesLetters) {
     M_DRUKARKA = "PACKARD";
-    const std::string head = PCL_NAGLOWEK(), norm = PCL_NORMALNY();
+    const std::string head = pcl_heading(), norm = pcl_normal();
     struct Run {
         bool headline;
         std::string text;  // UTF-8
@@ -93,7 +93,7 @@ TEST_F(PdfFiles, DotMatrixCodesBecomePclInTheWorkstationsCopy) {
     write("rob/wydruk07.prn", "\x1b" "3\x1c\x1b!!Tytul\r\n\x1b!\x01\x1b!\x05tekst\r\n\x1b!\x01x\r\n\x1b!\x15y");
     ASSERT_TRUE(TWORZ_PDF("rob\\wydruk07.prn", "PDF\\t.PDF"));
     EXPECT_EQ(read("rob/pdf07.txt"),
-              PCL_FONT(6, 14) + "Tytul\r\n" + PCL_FONT(20, 10) + "tekst\r\nx\r\n" + PCL_FONT(20, 10) + "y");
+              pcl_font(6, 14) + "Tytul\r\n" + pcl_font(20, 10) + "tekst\r\nx\r\n" + pcl_font(20, 10) + "y");
     std::string text = pdf_tool({"pdftotext", (dir.path() / "pdf/t.pdf").string(), "-"});
     EXPECT_NE(text.find("Tytul"), std::string::npos) << text;
 }
@@ -124,20 +124,20 @@ TEST_F(PdfFiles, ThePrintoutsPdfTakesABareNameInThePdfFolder) {
 
 TEST_F(PdfFiles, DocumentPdfsAreFiledByKindAndNumber) {
     write("rob/wydruk07.prn", "Faktura");
-    EXPECT_EQ(PDF_DOKUMENTU("FV ", "      12", "FAKTURA"), "") << "not asked for by the kind";
+    EXPECT_EQ(document_pdf("FV ", "      12", "FAKTURA"), "") << "not asked for by the kind";
     EXPECT_FALSE(exists("pdf"));
 
-    EXPECT_EQ(PDF_DOKUMENTU("FV ", "      12", "FAKTURA PDF"), "PDF\\FV_12.PDF");
+    EXPECT_EQ(document_pdf("FV ", "      12", "FAKTURA PDF"), "PDF\\FV_12.PDF");
     EXPECT_TRUE(exists("pdf/fv_12.pdf"));
     EXPECT_EQ(read("oferta/fv_12.pdf"), read("pdf/fv_12.pdf"));
 
     fs::create_directories("d");
     ::setenv("SKLAD_DRIVE_D", (dir.path() / "d").c_str(), 1);
     M_DRUKARKA = "EPSON D:\\PDF";
-    EXPECT_EQ(PDF_DOKUMENTU("PA ", "       3", "PDF"), "PDF\\PA_3.PDF");
+    EXPECT_EQ(document_pdf("PA ", "       3", "PDF"), "PDF\\PA_3.PDF");
     EXPECT_TRUE(exists("d/pdf/24/01/pa_3.pdf"));
     M_DRUKARKA = "EPSON";
-    EXPECT_EQ(PDF_DOKUMENTU("PA ", "       4", "PDF D:\\PDF"), "PDF\\PA_4.PDF");
+    EXPECT_EQ(document_pdf("PA ", "       4", "PDF D:\\PDF"), "PDF\\PA_4.PDF");
     EXPECT_TRUE(exists("d/pdf/24/01/pa_4.pdf"));
     ::unsetenv("SKLAD_DRIVE_D");
 

@@ -29,7 +29,7 @@ class Mail : public PrintingTest {
 TEST_F(Mail, AnAddressWithShellMetacharactersArrivesAsOnePlainArgument) {
     const std::string address = "jan@firma.pl; touch pwned $(touch pwned2) `touch pwned3` | tee x > y & 'q' \"d\" *";
     M_SMTP = "smtp.firma.pl";
-    ASSERT_TRUE(WYSLIJ_POCZTE(address, "/tmp/t.txt", "Dowod FV_1", "/tmp/FV_1.PDF"));
+    ASSERT_TRUE(send_mail(address, "/tmp/t.txt", "Dowod FV_1", "/tmp/FV_1.PDF"));
     EXPECT_EQ(args(), (std::vector<std::string>{"--konto", "biuro", "/tmp/t.txt", "-to", address, "-server",
                                                 "smtp.firma.pl", "-subject", "Dowod FV_1", "-attach", "/tmp/FV_1.PDF"}));
     for (const char* f : {"pwned", "pwned2", "pwned3", "x", "y"}) EXPECT_FALSE(exists(f)) << f;
@@ -38,11 +38,11 @@ TEST_F(Mail, AnAddressWithShellMetacharactersArrivesAsOnePlainArgument) {
 TEST_F(Mail, RefusedAddressesAndFailedSendersAreReported) {
     M_SMTP = "smtp.firma.pl";
     note_message();
-    EXPECT_FALSE(WYSLIJ_POCZTE("jan.firma.pl", "t.txt", "s", "a.pdf"));
+    EXPECT_FALSE(send_mail("jan.firma.pl", "t.txt", "s", "a.pdf"));
     EXPECT_FALSE(exists("args.txt")) << "the sender is not run";
     ::setenv("KOD", "3", 1);
     note_message();
-    EXPECT_FALSE(WYSLIJ_POCZTE("jan@firma.pl", "t.txt", "s", "a.pdf"));
+    EXPECT_FALSE(send_mail("jan@firma.pl", "t.txt", "s", "a.pdf"));
     ::unsetenv("KOD");
     EXPECT_EQ(messages, (std::vector<std::string>{"Bledny adres e_mail", "Nie wyslano poczty"}));
 }

@@ -27,7 +27,7 @@ class Preview : public PrintingTest {
     // Lines first..last of the spool file with their line ends, as a raw job carries them.
     std::string lines(int first, int last) const {
         std::string out;
-        std::vector<Wiersz> all = WIERSZE(spool);
+        std::vector<TextLine> all = split_lines(spool);
         for (int i = first; i <= last; ++i) out += spool.substr(all[i - 1].start, all[i - 1].next - all[i - 1].start);
         return out;
     }

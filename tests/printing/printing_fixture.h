@@ -28,7 +28,7 @@ class PrintingTest : public AppScreenTest {
     ::table_fixture::ScratchFolder dir{true};
 
     void SetUp() override {
-        RESET_WORKAREAS();
+        reset_workareas();
         RESET_SESSION();
         ::setenv("COMPUTERNAME", "KASA1", 1);
         // No print server answers here: a test that reaches one by mistake fails at once.
@@ -43,7 +43,7 @@ class PrintingTest : public AppScreenTest {
     }
     void TearDown() override {
         SETKEY(K_ALT_Z, {});
-        RESET_WORKAREAS();
+        reset_workareas();
         ::unsetenv("COMPUTERNAME");
         ::unsetenv("CUPS_SERVER");
     }

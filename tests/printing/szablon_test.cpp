@@ -12,11 +12,11 @@ class Templates : public PrintingTest {
   protected:
     void SetUp() override {
         PrintingTest::SetUp();
-        REJESTRUJ_DRUK("Stopka", [](std::vector<Value>& a) {
-            QOUT("stopka:" + (a.empty() ? std::string() : VALUE_TEXT(a[0])));
+        register_print_procedure("Stopka", [](std::vector<Value>& a) {
+            QOUT("stopka:" + (a.empty() ? std::string() : value_text(a[0])));
         }, true);
-        REJESTRUJ_DRUK("Ukryta", [](std::vector<Value>&) { QOUT("UKRYTA"); });
-        REJESTRUJ_DRUK("Petla", [](std::vector<Value>&) { DRUK_PLIK("petla.txt", false); }, true);
+        register_print_procedure("Ukryta", [](std::vector<Value>&) { QOUT("UKRYTA"); });
+        register_print_procedure("Petla", [](std::vector<Value>&) { DRUK_PLIK("petla.txt", false); }, true);
         write("stopka.txt",
               "\"Dziekujemy\" + DTOC(DATE())\r\n"
               "&STOPKA(\"dopisek\")\r\n"

@@ -21,16 +21,16 @@ TEST_F(SpoolFiles, NamesCarryTheWorkstationNumber) {
                    Case{0, "rob\\wydruk00.prn", "rob\\druk00.prn", "rob\\zebra00.prn"},
                    Case{123, "rob\\wydruk00.prn", "rob\\druk00.prn", "rob\\zebra00.prn"}}) {
         STACJA = c.station;
-        EXPECT_EQ(PLIK_WYDRUKU(), c.wydruk) << c.station;
-        EXPECT_EQ(PLIK_DRUKU(), c.druk) << c.station;
-        EXPECT_EQ(PLIK_ZEBRY(), c.zebra) << c.station;
+        EXPECT_EQ(spool_file(), c.wydruk) << c.station;
+        EXPECT_EQ(print_file(), c.druk) << c.station;
+        EXPECT_EQ(zebra_file(), c.zebra) << c.station;
     }
 }
 
 TEST_F(SpoolFiles, OutputGoesIntoTheFileAsAPrinterTakesIt) {
     DISPOUTAT(3, 0, "ekran");
     ASSERT_TRUE(INITDRUK("rob\\wydruk07.prn"));
-    EXPECT_TRUE(DRUK_WLACZONY());
+    EXPECT_TRUE(printing_on());
     QOUT("Faktura");
     QQOUT(" nr 1");
     EXPECT_EQ(PROW(), 1);
@@ -46,7 +46,7 @@ TEST_F(SpoolFiles, OutputGoesIntoTheFileAsAPrinterTakesIt) {
     EJECT();
     EXPECT_EQ(PROW(), 0);
     ASSERT_TRUE(CLOSEDRUK());
-    EXPECT_FALSE(DRUK_WLACZONY());
+    EXPECT_FALSE(printing_on());
     EXPECT_EQ(read("rob/wydruk07.prn"),
               "\r\nFaktura nr 1\r\n\r\n    abc   x\r  y\f\r\nz\f");
     EXPECT_EQ(hc.row_trimmed(3), "ekran") << "nothing reached the screen";
@@ -65,7 +65,7 @@ TEST_F(SpoolFiles, RedirectionsNestAndRestoreTheOuterOne) {
     EXPECT_EQ(read("rob/a.prn"), "\r\nzewnetrzny dalej");
     EXPECT_EQ(read("rob/b.prn"), "\r\nwewnetrzny");
     EXPECT_FALSE(INITDRUK("rob\\a.prn\\x")) << "a file cannot be made below a file";
-    EXPECT_FALSE(DRUK_WLACZONY());
+    EXPECT_FALSE(printing_on());
 }
 
 // The firm table of a running installation with `st` as its slot field.
@@ -86,27 +86,27 @@ TEST_F(SpoolFiles, ASpoolFileThatCannotBeErasedGivesWayToAFreeFallbackName) {
     firm_with_slots(st);
     write("rob/wydruk52.prn", "druk innej stacji");  // another copy's fallback printout
 
-    EXPECT_EQ(PRZYGOTUJ_WYDRUK("rob\\wydruk07.prn"), "rob\\wydruk53.prn");
+    EXPECT_EQ(prepare_printout("rob\\wydruk07.prn"), "rob\\wydruk53.prn");
     EXPECT_EQ(read("rob/wydruk52.prn"), "druk innej stacji");
     EXPECT_TRUE(exists("rob/wydruk53.prn"));
-    EXPECT_EQ(PRZYGOTUJ_WYDRUK("rob\\wydruk07.prn"), "rob\\wydruk54.prn") << "53 is taken now";
+    EXPECT_EQ(prepare_printout("rob\\wydruk07.prn"), "rob\\wydruk54.prn") << "53 is taken now";
 
     // With the usual 30 slots every name from 51 up is nobody's own.
-    RESET_WORKAREAS();
+    reset_workareas();
     firm_with_slots(std::string(30, '1'));
-    EXPECT_EQ(PRZYGOTUJ_WYDRUK("rob\\wydruk07.prn"), "rob\\wydruk51.prn");
+    EXPECT_EQ(prepare_printout("rob\\wydruk07.prn"), "rob\\wydruk51.prn");
 }
 
 TEST_F(SpoolFiles, NoFallbackWhenTheSlotsAreUnknownOrAllTaken) {
     write("rob/wydruk07.prn/held", "");
-    EXPECT_EQ(PRZYGOTUJ_WYDRUK("rob\\wydruk07.prn"), "") << "without the firm table every slot may be live";
+    EXPECT_EQ(prepare_printout("rob\\wydruk07.prn"), "") << "without the firm table every slot may be live";
     firm_with_slots(std::string(99, '1'));
-    EXPECT_EQ(PRZYGOTUJ_WYDRUK("rob\\wydruk07.prn"), "");
+    EXPECT_EQ(prepare_printout("rob\\wydruk07.prn"), "");
 }
 
 TEST_F(SpoolFiles, AnErasableSpoolFileIsErasedAndItsNameUsed) {
     write("rob/wydruk07.prn", "stary wydruk");
-    EXPECT_EQ(PRZYGOTUJ_WYDRUK("rob\\wydruk07.prn"), "rob\\wydruk07.prn");
+    EXPECT_EQ(prepare_printout("rob\\wydruk07.prn"), "rob\\wydruk07.prn");
     EXPECT_FALSE(exists("rob/wydruk07.prn"));
 }
 

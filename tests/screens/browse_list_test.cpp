@@ -25,7 +25,7 @@ class BrowseListTest : public CardFileTest {
 // The group picker's list over `grupy`, its type-ahead on the code.
 BrowseList group_picker() {
     DBSELECTAREA("GR");
-    BrowseList l = BROWSE_LIST(3, 30, 20, 70);
+    BrowseList l = make_browse_list(3, 30, 20, 70);
     l.browse->add_column(TBCOLUMNNEW("Kod", "KOD"));
     l.browse->add_column(TBCOLUMNNEW("Nazwa grupy", "NAZWA"));
     l.search.orders = {{8, 11, "", false, {}}};
@@ -57,7 +57,7 @@ TEST_F(BrowseListTest, PickerKeys) {
         BrowseList l = group_picker();
         DBGOTOP();
         hc.keys(c.keys);
-        EXPECT_EQ(BROWSE_LOOP(l), c.chosen);
+        EXPECT_EQ(browse_loop(l), c.chosen);
         EXPECT_EQ(field("KOD"), c.record);
         EXPECT_EQ(tones() - before, c.tones);
     }
@@ -68,13 +68,13 @@ TEST_F(BrowseListTest, TheToneMarkerFileSilencesUnknownKeys) {
     std::ofstream("TONE.---") << "";
     BrowseList l = group_picker();
     hc.keys("F5 Esc");
-    BROWSE_LOOP(l);
+    browse_loop(l);
     EXPECT_EQ(tones(), 0u);
 }
 
 TEST_F(BrowseListTest, TabChangesTheOrderAndTheTypeAheadFollowsIt) {
     DBSELECTAREA("TW");
-    BrowseList l = BROWSE_LIST(2, 1, 22, 78);
+    BrowseList l = make_browse_list(2, 1, 22, 78);
     l.browse->add_column(TBCOLUMNNEW("Indeks", "INDEKS"));
     l.browse->add_column(TBCOLUMNNEW("Nazwa", "NAZWA"));
     l.search.orders = {{9, 0, "", true, {}}, {30, 11, "", false, {}}};
@@ -83,7 +83,7 @@ TEST_F(BrowseListTest, TabChangesTheOrderAndTheTypeAheadFollowsIt) {
     hc.keys("Alt-Y Tab Alt-Y");
     hc.type("ż");
     hc.keys("Enter");
-    EXPECT_TRUE(BROWSE_LOOP(l));
+    EXPECT_TRUE(browse_loop(l));
     SETKEY(K_ALT_Y, {});
     EXPECT_EQ(current(), "1A0152");
     EXPECT_EQ(INDEXORD(), 2);
@@ -94,13 +94,13 @@ TEST_F(BrowseListTest, TabChangesTheOrderAndTheTypeAheadFollowsIt) {
 
 TEST_F(BrowseListTest, AnEmptyWarehouseAndCodeBufferMayBeginWithTheMainWarehouse) {
     DBSELECTAREA("TW");
-    BrowseList l = BROWSE_LIST(2, 1, 22, 78);
+    BrowseList l = make_browse_list(2, 1, 22, 78);
     l.browse->add_column(TBCOLUMNNEW("Indeks", "INDEKS"));
     l.search.orders = {{9, 0, "", true, [] { return std::string("2"); }}};
     std::string line;
     SETKEY(K_ALT_Y, [&] { line = hc.text(24, 0, 8); });
     hc.keys("a 0 2 5 Alt-Y 0 Enter");
-    EXPECT_TRUE(BROWSE_LOOP(l));
+    EXPECT_TRUE(browse_loop(l));
     SETKEY(K_ALT_Y, {});
     EXPECT_EQ(current(), "2A0250");
     EXPECT_EQ(line, "2 A025▬ ");
@@ -108,7 +108,7 @@ TEST_F(BrowseListTest, AnEmptyWarehouseAndCodeBufferMayBeginWithTheMainWarehouse
 
 TEST_F(BrowseListTest, AnOperatorListLightsItsRowAndActsOnEnter) {
     DBSELECTAREA("TW");
-    BrowseList l = BROWSE_LIST(2, 1, 12, 60, false);
+    BrowseList l = make_browse_list(2, 1, 12, 60, false);
     l.browse->set_colour_spec(std::string(COLOUR_OPERATORS));
     l.browse->add_column(TBCOLUMNNEW("M", "MAG"));
     l.browse->add_column(TBCOLUMNNEW("Indeks", "INDEKS"));
@@ -128,7 +128,7 @@ TEST_F(BrowseListTest, AnOperatorListLightsItsRowAndActsOnEnter) {
         column = l.browse->col_pos();
     });
     hc.keys("Down Right Right Left Alt-Y Enter Down Enter Esc");
-    EXPECT_FALSE(BROWSE_LOOP(l)) << "only pickers choose";
+    EXPECT_FALSE(browse_loop(l)) << "only pickers choose";
     SETKEY(K_ALT_Y, {});
     EXPECT_EQ(acted, (std::vector<std::string>{"1A0002", "1A0003"}));
     EXPECT_EQ(lit, "N/GR N/GR W/N") << "the current row lit with pair 4";
@@ -138,7 +138,7 @@ TEST_F(BrowseListTest, AnOperatorListLightsItsRowAndActsOnEnter) {
 
 TEST_F(BrowseListTest, FreshOrderKeepsTheRecordAndRepaintsAtThePhantomRecord) {
     DBSELECTAREA("TW");
-    BrowseList l = BROWSE_LIST(2, 1, 12, 60, false);
+    BrowseList l = make_browse_list(2, 1, 12, 60, false);
     l.browse->add_column(TBCOLUMNNEW("Indeks", "INDEKS"));
     DBGOTO(150);
     FRESHORDER(l);

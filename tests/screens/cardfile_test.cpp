@@ -154,9 +154,9 @@ TEST_F(CardFileTest, TheFormIsShownThenEditedAndSavesOnlyWhatTheOperatorChanged)
     EXPECT_EQ(colours[2], "W+/N N/W W+/N");
     DBGOTO(3);
     EXPECT_EQ(field("NAZWA"), "NOWA NAZWA") << "the operator's change is saved";
-    EXPECT_EQ(FN("ILOSC"), Decimal(777)) << "the quantity the other workstation posted is not written back";
+    EXPECT_EQ(field_number("ILOSC"), Decimal(777)) << "the quantity the other workstation posted is not written back";
     EXPECT_EQ(field("JM"), "KG");
-    EXPECT_EQ(FN("CENA"), Decimal(6));
+    EXPECT_EQ(field_number("CENA"), Decimal(6));
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].record, "1A0003");
     EXPECT_EQ(hc.text(7, 65, 12), "     777.000") << "the form shows the record as saved";
@@ -175,7 +175,7 @@ TEST_F(CardFileTest, ANewRecordTakesEveryFieldOfTheForm) {
     DBGOTO(301);
     EXPECT_EQ(current(), "1B0001");
     EXPECT_EQ(field("NAZWA"), "NOWY");
-    EXPECT_EQ(FN("ILOSC"), Decimal(0));
+    EXPECT_EQ(field_number("ILOSC"), Decimal(0));
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].record, "1B0001") << "the list stands on the new record";
 }
@@ -210,14 +210,14 @@ TEST_F(CardFileTest, AnotherMonthOffersOnlyTheKeysThatDoNotChangeData) {
     ASSERT_TRUE(ADD_REC(1));
     FIELDPUT("BMR", std::string("02.24"));
     DBUNLOCK();
-    MEMVAR_NEW("HH", std::string("24\\01"));
+    memvar_new("HH", std::string("24\\01"));
     DBSELECTAREA("TW");
     std::string question;
     SETKEY(K_ALT_Y, [&] { question = hc.row_trimmed(17); });
     hc.keys("Alt-X F4 F5 Alt-X F9 Alt-Y N Esc");
     const bool ran = DBU_TW();
-    MEMVAR_PUT("HH", std::string());
-    MEMVAR_RELEASE("HH");
+    memvar_put("HH", std::string());
+    memvar_release("HH");
     SETKEY(K_ALT_Y, {});
     EXPECT_TRUE(ran);
     EXPECT_EQ(hc.text(14, 65, 15), "    Styczen '24");
@@ -229,7 +229,7 @@ TEST_F(CardFileTest, AnotherMonthOffersOnlyTheKeysThatDoNotChangeData) {
 }
 
 TEST_F(CardFileTest, AParameterBoxIsReadOverARestoredScreenAndEscCancelsIt) {
-    MEMVAR_NEW("M_GRUPA", std::string(8, ' '));
+    memvar_new("M_GRUPA", std::string(8, ' '));
     auto box = [](std::string_view colour) {
         DISPOUTAT(11, 21, "Grupa :");
         __GET(11, 29, "M_GRUPA", "!!!!!!!!", {}, {}, colour);
@@ -238,14 +238,14 @@ TEST_F(CardFileTest, AParameterBoxIsReadOverARestoredScreenAndEscCancelsIt) {
     SETKEY(K_ALT_Y, [&] { frame = hc.text(10, 20, 3) + " " + hc.colour(10, 20) + " " + hc.text(11, 21, 8); });
     DISPOUTAT(11, 21, "pod spodem");
     hc.keys("Alt-Y g 1 Enter");
-    EXPECT_TRUE(FORM_BOX(10, 20, 12, 50, {box}));
+    EXPECT_TRUE(form_box(10, 20, 12, 50, {box}));
     EXPECT_EQ(frame, "┌── R+/N Grupa : ");
     EXPECT_EQ(hc.text(11, 21, 10), "pod spodem") << "the screen is restored";
-    EXPECT_EQ(std::get<std::string>(*MEMVAR_GET("M_GRUPA")), "G1      ");
+    EXPECT_EQ(std::get<std::string>(*memvar_get("M_GRUPA")), "G1      ");
     hc.keys("x Esc");
-    EXPECT_FALSE(FORM_BOX(10, 20, 12, 50, {box}));
+    EXPECT_FALSE(form_box(10, 20, 12, 50, {box}));
     SETKEY(K_ALT_Y, {});
-    MEMVAR_RELEASE("M_GRUPA");
+    memvar_release("M_GRUPA");
 }
 
 }  // namespace

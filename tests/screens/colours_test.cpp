@@ -34,22 +34,22 @@ TEST_F(ColoursTest, TheDisplayTheMarkerFileAndTheSalesDeskChooseTheColours) {
         hc.backend().set_colour(!c.mono);
         if (c.small) std::ofstream("small.txt") << "";
         else std::remove("small.txt");
-        MEMVAR_NEW("TOJESTKASA", c.sales_desk);
-        EXPECT_EQ(COLOUR_FRAME(), c.frame);
-        EXPECT_EQ(COLOUR_ROW(), c.row);
-        EXPECT_EQ(COLOUR_PICKER(), c.picker);
+        memvar_new("TOJESTKASA", c.sales_desk);
+        EXPECT_EQ(colour_frame(), c.frame);
+        EXPECT_EQ(colour_row(), c.row);
+        EXPECT_EQ(colour_picker(), c.picker);
     }
-    MEMVAR_PUT("TOJESTKASA", false);
-    MEMVAR_RELEASE("TOJESTKASA");
+    memvar_put("TOJESTKASA", false);
+    memvar_release("TOJESTKASA");
 }
 
 TEST_F(ColoursTest, TheKeyLineLightsKeyNamesAndMarksTheFilter) {
-    KEY_LINE("F4-Edycja    F5-Dopisanie    F6-Filtr    Alt_F5-Wzor  Esc-wyjscie", true);
+    show_key_line("F4-Edycja    F5-Dopisanie    F6-Filtr    Alt_F5-Wzor  Esc-wyjscie", true);
     EXPECT_EQ(hc.row_trimmed(24), "F4-Edycja    F5-Dopisanie    F6-Filtr    Alt_F5-Wzor  Esc-wyjscie");
     std::string colours;
     for (int col : {0, 1, 2, 13, 29, 32, 36, 37, 41, 46, 47, 54, 57}) colours += hc.colour(24, col) + " ";
     EXPECT_EQ(colours, "W+/N W+/N W/N W+/N W+/N N/W N/W W/N W+/N W+/N W/N W+/N W/N ");
-    KEY_LINE("F6-Filtr");
+    show_key_line("F6-Filtr");
     EXPECT_EQ(hc.colour(24, 3), "W/N") << "no mark without a filter";
     EXPECT_EQ(hc.row(24).size(), 80u) << "the rest of the line is cleared";
 }

@@ -17,13 +17,13 @@ namespace {
 class HelpTest : public sklad::testing::AppScreenTest {
   protected:
     void SetUp() override {
-        HELP_REGISTER(7, [this] { open("picker 7"); });
-        HELP_REGISTER_RD([this] { open("kinds"); });
+        help_register(7, [this] { open("picker 7"); });
+        help_register_kinds([this] { open("kinds"); });
         SETKEY(K_F1, HELP);
     }
     void TearDown() override {
-        HELP_REGISTER(7, {});
-        HELP_REGISTER_RD({});
+        help_register(7, {});
+        help_register_kinds({});
         SETKEY(K_F1, {});
         SETKEY(K_ALT_X, {});
         POMOC = 0;
@@ -67,15 +67,15 @@ TEST_F(HelpTest, F1OpensWhatPomocNamesOverARestoredScreen) {
 }
 
 TEST_F(HelpTest, TheDocumentKindFieldOpensTheKindPickerWhateverPomocHolds) {
-    MEMVAR_NEW("M_RD", std::string("SD "));
-    MEMVAR_NEW("M_ODB", std::string(8, ' '));
+    memvar_new("M_RD", std::string("SD "));
+    memvar_new("M_ODB", std::string(8, ' '));
     POMOC = 7;
     __GET(3, 10, "M_RD", "!!!");
     __GET(4, 10, "M_ODB", "!!!!!!!!");
     hc.keys("F1 Enter F1 Esc");
     READMODAL();
-    MEMVAR_RELEASE("M_RD");
-    MEMVAR_RELEASE("M_ODB");
+    memvar_release("M_RD");
+    memvar_release("M_ODB");
     EXPECT_EQ(opened, (std::vector<std::string>{"kinds", "picker 7"}));
 }
 

@@ -49,16 +49,16 @@ inline void TW_ED_RESZTA(std::string_view colour) {
 }
 
 inline int EDIT_TW() {
-    FORM_READ(kTwFields);
-    FORM_EDIT({TW_ED_KOD, TW_ED_RESZTA});
-    FORM_WRITE(kTwFields, 30);
+    form_read(kTwFields);
+    form_edit({TW_ED_KOD, TW_ED_RESZTA});
+    form_write(kTwFields, 30);
     return DE_REFRESH;
 }
 
 inline int DOPISZ_TW() {
-    FORM_BLANK(kTwFields);
-    FORM_EDIT({TW_ED_KOD, TW_ED_RESZTA});
-    if (std::get<std::string>(*MEMVAR_GET("M_INDEKS")) != std::string(8, ' ') && ADD_REC(15)) FORM_WRITE(kTwFields, 15);
+    form_blank(kTwFields);
+    form_edit({TW_ED_KOD, TW_ED_RESZTA});
+    if (std::get<std::string>(*memvar_get("M_INDEKS")) != std::string(8, ' ') && ADD_REC(15)) form_write(kTwFields, 15);
     return DE_REFRESH;
 }
 
@@ -89,7 +89,7 @@ inline bool DBU_TW() {
         s.keys = {{K_F4, EDIT_TW, true}, {K_F5, DOPISZ_TW, true}, {K_F6, FILTR_TW}, {K_F9, DRUK_TW}};
         return s;
     }();
-    return CARDFILE(screen);
+    return card_file(screen);
 }
 
 // The group picker: a framed list over `grupy`; Enter puts the group's code into the field and
@@ -97,12 +97,12 @@ inline bool DBU_TW() {
 inline void GR_HELP() {
     const int area = SELECT();
     DBSELECTAREA("GR");
-    BrowseList l = BROWSE_LIST(3, 30, 20, 70);
+    BrowseList l = make_browse_list(3, 30, 20, 70);
     l.browse->add_column(TBCOLUMNNEW("Kod", "KOD"));
     l.browse->add_column(TBCOLUMNNEW("Nazwa grupy", "NAZWA"));
     l.search.orders = {{8, 11, "Grupa     :", false, {}}};
-    if (BROWSE_LOOP(l)) {
-        MEMVAR_PUT("M_GRUPA", FIELDGET("KOD"));
+    if (browse_loop(l)) {
+        memvar_put("M_GRUPA", FIELDGET("KOD"));
         __KEYBOARD({K_ENTER});
     }
     DBSELECTAREA(area);
@@ -128,7 +128,7 @@ inline std::string name(int i) {
 class CardFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        RESET_WORKAREAS();
+        reset_workareas();
         DBCREATE("grupy", {{"KOD", FieldType::Character, 8, 0}, {"NAZWA", FieldType::Character, 20, 0}});
         DBSELECTAREA(3);
         ASSERT_TRUE(DBUSEAREA(false, "grupy", "gr", false));
@@ -162,19 +162,19 @@ class CardFileTest : public ::testing::Test {
         ASSERT_TRUE(DBUSEAREA(false, "towary", "tw"));
         ORDLISTADD("tw1");
         ORDLISTADD("tw2");
-        HELP_REGISTER(kGroupHelp, GR_HELP);
+        help_register(kGroupHelp, GR_HELP);
         SETKEY(K_F1, HELP);  // as start-up binds it
         watch();
     }
     void TearDown() override {
         SETKEY(K_ALT_X, {});
         SETKEY(K_F1, {});
-        HELP_REGISTER(kGroupHelp, {});
-        RESET_WORKAREAS();
+        help_register(kGroupHelp, {});
+        reset_workareas();
     }
 
     // The record under the pointer.
-    std::string current() { return FC("MAG") + table_fixture::text(FC("INDEKS")); }
+    std::string current() { return field_text("MAG") + table_fixture::text(field_text("INDEKS")); }
     std::string field(const char* name) { return table_fixture::text(FIELDGET(name)); }
 
     // What the screen shows at a moment: Alt-X (a hot key) notes it from inside any wait.

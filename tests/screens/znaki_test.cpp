@@ -40,9 +40,9 @@ TEST(Znaki, SearchCharactersAndWhatTheyAddToTheKey) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        EXPECT_EQ(ZNAK_SZUKANIA(c.key), c.search);
+        EXPECT_EQ(is_search_char(c.key), c.search);
         if (c.search) {
-            EXPECT_EQ(ZNAK_KLUCZA(c.key), c.key_char);
+            EXPECT_EQ(search_key_char(c.key), c.key_char);
         }
     }
 }

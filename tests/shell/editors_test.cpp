@@ -21,7 +21,7 @@ class EditorsTest : public sklad::testing::SettingsTest {
   protected:
     void SetUp() override {
         SettingsTest::SetUp();
-        RESET_WORKAREAS();
+        reset_workareas();
         ASSERT_TRUE(TWORZ("firma,ODB,C,8,0,NODB,C,30,0,NODB1,C,30,0,UODB,C,25,0,KODB,C,6,0,MODB,C,18,0,"
                           "BODB,C,54,0,NRBO,C,40,0,BODB1,C,54,0,NRBO1,C,40,0,NIP_KRAJ,C,2,0,REGON,C,13,0,"
                           "TEL,C,25,0,SMTP,C,30,0,BDO,C,13,0,REGON0,C,13,0,KRS_NR,C,13,0,KRS_SAD,C,80,0,"
@@ -48,18 +48,18 @@ class EditorsTest : public sklad::testing::SettingsTest {
         DBUNLOCK();
         DBCREATEINDEX("slow", "rd");
         DBSELECTAREA(1);
-        ASSERT_TRUE(ZAPISZ_PARAMETR_WSZYSTKO());
+        ASSERT_TRUE(write_all_settings());
     }
     void TearDown() override {
         SETKEY(K_ALT_S, {});
-        RESET_WORKAREAS();
+        reset_workareas();
         SettingsTest::TearDown();
     }
 
     // Downs that lead from the first field of a page to the setting's field (all fields shown).
     static std::string downs_to(SettingPage page, std::string_view name) {
         std::string keys;
-        for (const SettingDef& d : SETTINGS()) {
+        for (const SettingDef& d : setting_list()) {
             if (d.page != page) continue;
             if (d.name == name) return keys;
             keys += "Down ";
@@ -146,7 +146,7 @@ TEST_F(EditorsTest, FieldChecksRefuseWhatTheyMust) {
         PARAMETRY_PROGRAMU(1);
         EXPECT_EQ(hc.backend().tones().size(), bells + 1) << "a bell for the refused value";
         EXPECT_EQ(hc.backend().pending(), 0u);
-        EXPECT_EQ(SETTING(c.setting)->get(), Value(c.want));
+        EXPECT_EQ(find_setting(c.setting)->get(), Value(c.want));
     }
 }
 
@@ -172,7 +172,7 @@ TEST_F(EditorsTest, AKindMissingFromTheKindTableIsNamed) {
     DBEVAL([] { DBDELETE(); });
     DBUNLOCK();
     EXPECT_TRUE(JEST_RD("PA ")) << "an empty kind table accepts any kind";
-    RESET_WORKAREAS();
+    reset_workareas();
     EXPECT_TRUE(JEST_RD("PA ")) << "and so does none";
 }
 
@@ -229,8 +229,8 @@ TEST_F(EditorsTest, ConsignmentWarehousesLoseBlanksAndZeros) {
         hc.keys("PgDn PgDn PgDn");
         PARAMETRY_PROGRAMU(1);
         EXPECT_EQ(J_MAG_KOMI, c.stored) << c.typed;
-        PARAMETRY_DOMYSLNE();
-        CZYTAJ_PARAMETR();
+        reset_settings();
+        read_settings_file();
         EXPECT_EQ(J_MAG_KOMI, c.stored) << "as saved";
     }
 }
@@ -264,7 +264,7 @@ TEST_F(EditorsTest, SettingsTheStockCardsCannotCarryGoBack) {
     J_POZIOM = 5;
     J_ATEST = "T";
     J_I3 = "3";
-    ASSERT_TRUE(ZAPISZ_PARAMETR_WSZYSTKO());
+    ASSERT_TRUE(write_all_settings());
     M_DRUKARKA = "EPSON COM2";
     hc.keys("PgDn PgDn PgDn");
     PARAMETRY_PROGRAMU(1);
@@ -336,7 +336,7 @@ TEST_F(EditorsTest, AdministratorParameters) {
 
     // Without parametr.mem the copy is read, and the file made again from it.
     std::filesystem::remove(PARAMETR_MEM);
-    PARAMETRY_DOMYSLNE();
+    reset_settings();
     hc.keys("PgDn");
     INST_VELT();
     EXPECT_EQ(J_KANTY, "T");

@@ -29,7 +29,7 @@ class MenuTest : public sklad::testing::AppScreenTest {
     void run(const char* keys) {
         hc.keys(keys);
         XYZ = SAVESCREEN();
-        GLOWNE_MENU();
+        main_menu();
     }
 };
 
@@ -83,10 +83,10 @@ TEST_F(MenuTest, DenialTokens) {
     SETKEY(K_ALT_Z, {});
     EXPECT_TRUE(denied);
     EXPECT_EQ(K_OBROTY, 1);  // the previous position is kept
-    EXPECT_TRUE(ZABRONIONE('M', 4) == false);
+    EXPECT_TRUE(entry_denied('M', 4) == false);
     M_PRAWA2 = "-M*";
-    EXPECT_TRUE(ZABRONIONE('M', 4));
-    EXPECT_FALSE(ZABRONIONE('D', 4));
+    EXPECT_TRUE(entry_denied('M', 4));
+    EXPECT_FALSE(entry_denied('D', 4));
 }
 
 TEST_F(MenuTest, EscInASubmenuAsksAndNoReopensIt) {
@@ -107,7 +107,7 @@ TEST_F(MenuTest, ExtraEntriesEndTheProgramWithTheirCode) {
     hc.keys("Up Enter");
     try {
         XYZ = SAVESCREEN();
-        GLOWNE_MENU();
+        main_menu();
         FAIL() << "the program should have ended";
     } catch (const ProgramEnd& end) {
         EXPECT_EQ(end.code, 101);

@@ -84,7 +84,7 @@ TEST_F(OperatorLogTest, TheLogsTimeIsSavedWithTheSettings) {
     const std::string settings = read("parametr.mem");
     EXPECT_NE(settings.find("J_DAT_OPE"), std::string::npos);
     J_DAT_OPE = "";
-    CZYTAJ_PARAMETR(ModelDrukarki::Z_PLIKU);
+    read_settings_file(PrinterModel::FromFile);
     EXPECT_TRUE(std::regex_match(J_DAT_OPE, std::regex("\\d\\d\\.\\d\\d\\.\\d{4}"))) << J_DAT_OPE;
 }
 
@@ -123,18 +123,18 @@ TEST_F(OperatorLogTest, AuditEvents) {
 TEST_F(OperatorLogTest, MonthlyArchiveWhileTodaysPeriodIsOpen) {
     HH = "24\\01";
     write("operator.txt", "styczen\r\n");
-    ARCHIWUM_OPERATORA();
+    archive_operator_log();
     EXPECT_EQ(read("operator/2023_12.txt"), "styczen\r\n");
     EXPECT_EQ(read("operator.txt"), "");
 
     write("operator.txt", "znowu\r\n");
-    ARCHIWUM_OPERATORA();  // that month's archive exists: nothing moves
+    archive_operator_log();  // that month's archive exists: nothing moves
     EXPECT_EQ(read("operator/2023_12.txt"), "styczen\r\n");
     EXPECT_EQ(read("operator.txt"), "znowu\r\n");
 
     fs::remove("operator/2023_12.txt");
     HH = "23\\12";  // an earlier period is open
-    ARCHIWUM_OPERATORA();
+    archive_operator_log();
     EXPECT_EQ(read("operator.txt"), "znowu\r\n");
 }
 

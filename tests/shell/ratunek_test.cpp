@@ -15,7 +15,7 @@ namespace {
 class RatunekTest : public StationTest {
   protected:
     void TearDown() override {
-        UPGRADE_STEP_HOOK({});
+        upgrade_step_hook({});
         StationTest::TearDown();
     }
     // A table of `live` records followed by `dead` deleted ones.
@@ -62,18 +62,18 @@ TEST_F(RatunekTest, FolderRebuildTakesTheFirstThirtyTables) {
 TEST_F(RatunekTest, AnInterruptedRebuildLeavesTheTableWhole) {
     fs::create_directories("24/01");
     make("24/01/dowod.dbf", 3);
-    UPGRADE_STEP_HOOK([](std::string_view step) {
+    upgrade_step_hook([](std::string_view step) {
         if (step == "filled") throw std::runtime_error("power lost");
     });
     EXPECT_THROW(ODSWIEZ("24\\01"), std::runtime_error);
-    RESET_WORKAREAS();
+    reset_workareas();
     EXPECT_EQ(records("24/01/dowod.dbf"), 4u);
 }
 
 TEST_F(RatunekTest, RepairHoldsTheFirmTableThroughoutAndRebuildsEverything) {
     make_firm(zeros(30), "01.24");
     fs::create_directories("24/01");
-    ASSERT_TRUE(TWORZ(STRUKTURA_SLOW("24\\01\\slow"), true, 1));
+    ASSERT_TRUE(TWORZ(structure_slow("24\\01\\slow"), true, 1));
     {
         table::Table t("24/01/slow.dbf", table::OpenMode::Exclusive);
         for (const char* rd : {"FV ", "PA ", "XX "}) {
@@ -86,7 +86,7 @@ TEST_F(RatunekTest, RepairHoldsTheFirmTableThroughoutAndRebuildsEverything) {
     write("parametr.mem", "");
     write("operator.txt", "grudzien\r\n");
     std::vector<bool> token;
-    UPGRADE_STEP_HOOK([&](std::string_view) { token.push_back(FIRMA_WYLACZNIE()); });
+    upgrade_step_hook([&](std::string_view) { token.push_back(firma_exclusive()); });
 
     EXPECT_TRUE(RATUNEK());
     EXPECT_FALSE(token.empty());
@@ -94,7 +94,7 @@ TEST_F(RatunekTest, RepairHoldsTheFirmTableThroughoutAndRebuildsEverything) {
     EXPECT_EQ(HH, "24\\01");
     EXPECT_FALSE(fs::exists("koniec.txt"));
     EXPECT_EQ(read("operator/2023_12.txt"), "grudzien\r\n");  // the rebuild archives last month's log
-    RESET_WORKAREAS();
+    reset_workareas();
     EXPECT_EQ(records("24/01/slow.dbf"), 2u);
     EXPECT_TRUE(fs::exists("24/01/slow.ntx"));
 }
@@ -110,7 +110,7 @@ TEST_F(RatunekTest, RepairWhileAnotherCopyRunsDoesNothing) {
     EXPECT_TRUE(screen.shown("Wszyscy musza wyjsc z programu"));
     EXPECT_EQ(ALIAS(1), "FIRMA");  // back to shared use: the program ends in order
     EXPECT_FALSE(fs::exists("koniec.txt"));
-    RESET_WORKAREAS();
+    reset_workareas();
     EXPECT_EQ(records("24/01/dowod.dbf"), 2u);
     EXPECT_EQ(firm_text("ST"), "?" + zeros(29));  // the other copy keeps its slot
 }

@@ -28,8 +28,8 @@ class SharedFolderTest : public StationTest {
         ::umask(m);
         return m;
     }
-    static bool mentions(const StanFolderu& s, const std::string& what) {
-        return std::any_of(s.problemy.begin(), s.problemy.end(),
+    static bool mentions(const FolderCheck& s, const std::string& what) {
+        return std::any_of(s.problems.begin(), s.problems.end(),
                            [&](const std::string& line) { return line.find(what) != std::string::npos; });
     }
 };
@@ -37,9 +37,9 @@ class SharedFolderTest : public StationTest {
 TEST_F(SharedFolderTest, APrivateFolderIsLeftAlone) {
     fs::permissions(".", fs::perms(0700));
     write("firma.dbf", "x");
-    const StanFolderu s = UPRAWNIENIA_FOLDERU();
-    EXPECT_TRUE(s.mozna_pracowac);
-    EXPECT_TRUE(s.problemy.empty());
+    const FolderCheck s = folder_permissions();
+    EXPECT_TRUE(s.can_work);
+    EXPECT_TRUE(s.problems.empty());
     EXPECT_EQ(current_mask(), mode_t(022));
 }
 
@@ -53,8 +53,8 @@ TEST_F(SharedFolderTest, AGroupFolderMustPassItsGroupOnAndKeepGroupWrite) {
     write("zn.dbf", "x");
     ::chmod("zn.dbf", 0664);
 
-    const StanFolderu s = UPRAWNIENIA_FOLDERU();
-    EXPECT_TRUE(s.mozna_pracowac);
+    const FolderCheck s = folder_permissions();
+    EXPECT_TRUE(s.can_work);
     EXPECT_TRUE(mentions(s, fs::current_path().string() + ": folder nie przekazuje grupy nowym plikom (chmod g+s)"));
     EXPECT_TRUE(mentions(s, "24/01: folder nie przekazuje grupy nowym plikom (chmod g+s)"));
     EXPECT_TRUE(mentions(s, "firma.dbf: grupa nie moze zapisywac (chmod g+w)"));
@@ -67,15 +67,15 @@ TEST_F(SharedFolderTest, AWellPreparedFolderPasses) {
     ::chmod(".", 02775);
     write("firma.dbf", "x");
     ::chmod("firma.dbf", 0664);
-    EXPECT_TRUE(UPRAWNIENIA_FOLDERU().problemy.empty());
-    EXPECT_TRUE(SPRAWDZ_FOLDER_DANYCH());
+    EXPECT_TRUE(folder_permissions().problems.empty());
+    EXPECT_TRUE(check_data_folder());
 }
 
 TEST_F(SharedFolderTest, TheProblemsAreShownAtStart) {
     ::chmod(".", 0775);
     write("firma.dbf", "x");
     ::chmod("firma.dbf", 0644);
-    EXPECT_TRUE(SPRAWDZ_FOLDER_DANYCH());  // this copy may still work; the others are warned
+    EXPECT_TRUE(check_data_folder());  // this copy may still work; the others are warned
     EXPECT_TRUE(screen.backend().seen_while_waiting(" Folder danych nie jest gotowy do pracy kilku kont:"));
     EXPECT_TRUE(screen.backend().seen_while_waiting(" firma.dbf: grupa nie moze zapisywac (chmod g+w)"));
     EXPECT_TRUE(screen.backend().seen_while_waiting("README.md"));
@@ -85,9 +85,9 @@ TEST_F(SharedFolderTest, TheProblemsAreShownAtStart) {
 TEST_F(SharedFolderTest, AFolderThisAccountCannotWriteStopsTheCopy) {
     if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write anywhere";
     ::chmod(".", 0555);
-    const StanFolderu s = UPRAWNIENIA_FOLDERU();
+    const FolderCheck s = folder_permissions();
     ::chmod(".", 0755);
-    EXPECT_FALSE(s.mozna_pracowac);
+    EXPECT_FALSE(s.can_work);
     EXPECT_TRUE(mentions(s, "Brak prawa zapisu w folderze danych"));
 }
 

@@ -26,10 +26,10 @@ TEST_F(ShutdownTest, OrderlyEndReleasesClosesAndLogs) {
     write("SESJE.TXT", "");
     ASSERT_EQ(IN_NET(), 1);
     M_NAZWISKO = "Nowak";
-    KONIEC_PRACY();
+    finish_work();
     EXPECT_TRUE(screen.shown("KONIEC PRACY PROGRAMU"));
     EXPECT_EQ(screen.row(20), "");
-    EXPECT_FALSE(WORKAREAS().used(1));
+    EXPECT_FALSE(workareas().used(1));
     EXPECT_EQ(firm_text("ST"), zeros(30));
     EXPECT_TRUE(fs::exists("parametr.txt"));
     EXPECT_NE(read("operator.txt").find("Nowak" + std::string(25, ' ') + " wylaczyl komputer"), std::string::npos);
@@ -39,7 +39,7 @@ TEST_F(ShutdownTest, NoEndEntryWithoutAnOperator) {
     J_KANTY = "T";
     write("SESJE.TXT", "");
     ASSERT_EQ(IN_NET(), 1);
-    KONIEC_PRACY("");
+    finish_work("");
     EXPECT_FALSE(screen.shown("KONIEC PRACY PROGRAMU"));
     EXPECT_FALSE(fs::exists("operator.txt"));
 }
@@ -47,16 +47,16 @@ TEST_F(ShutdownTest, NoEndEntryWithoutAnOperator) {
 TEST_F(ShutdownTest, AutomaticTransferRunsOnceWhileTodaysPeriodIsOpen) {
     write("AUTO_GG.TXT", "");
     HH = "24\\01";
-    EXPECT_FALSE(PRZENIESIENIE_NA_KONIEC());  // the period's tables are not open
+    EXPECT_FALSE(end_of_work_transfer());  // the period's tables are not open
     open_period();
     HH = "23\\12";
-    EXPECT_FALSE(PRZENIESIENIE_NA_KONIEC());  // today lies outside the open period
+    EXPECT_FALSE(end_of_work_transfer());  // today lies outside the open period
     HH = "24\\01";
     fs::remove("AUTO_GG.TXT");
-    EXPECT_FALSE(PRZENIESIENIE_NA_KONIEC());
+    EXPECT_FALSE(end_of_work_transfer());
     write("AUTO_GG.TXT", "");
-    EXPECT_TRUE(PRZENIESIENIE_NA_KONIEC());
-    EXPECT_FALSE(PRZENIESIENIE_NA_KONIEC());  // a second way out of the same run
+    EXPECT_TRUE(end_of_work_transfer());
+    EXPECT_FALSE(end_of_work_transfer());  // a second way out of the same run
 }
 
 }  // namespace

@@ -15,9 +15,9 @@ TEST(CommandLine, TakesNoneOrOneArgument) {
         {{"1", "2"}, false, ""},
     };
     for (const auto& c : cases) {
-        CommandLine cl = PARSE_COMMAND_LINE(c.args);
+        CommandLine cl = parse_command_line(c.args);
         EXPECT_EQ(cl.ok, c.ok) << testing::PrintToString(c.args);
         EXPECT_EQ(cl.argument, c.argument);
     }
-    EXPECT_NE(SKLAD_MAIN({"a", "b"}), 0);
+    EXPECT_NE(sklad_main({"a", "b"}), 0);
 }

@@ -84,10 +84,10 @@ class StationConsole {
         auto backend = std::make_unique<MessageBackend>();
         backend_ = backend.get();
         console_ = std::make_unique<pc::Console>(std::move(backend), std::move(clock));
-        INSTALL_CONSOLE(console_.get());
+        install_console(console_.get());
     }
     StationConsole() : StationConsole(std::make_unique<pc::VirtualClock>(platform::Date::from_ymd(2024, 1, 15), 8)) {}
-    ~StationConsole() { INSTALL_CONSOLE(nullptr); }
+    ~StationConsole() { install_console(nullptr); }
     StationConsole(const StationConsole&) = delete;
     StationConsole& operator=(const StationConsole&) = delete;
 

@@ -76,10 +76,10 @@ int main(int argc, char** argv) {
     sa.sa_handler = on_end_signal;
     sigemptyset(&sa.sa_mask);
     for (int s : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(s, &sa, nullptr);
-    sklad::USTAW_KONIEC_SYGNALEM();
+    sklad::install_signal_end();
 
     const int number = sklad::IN_NET(argument);
-    if (number > 0) sklad::ODDAJ_FIRMA();  // as the catalogue does once the period is open
+    if (number > 0) sklad::release_firma();  // as the catalogue does once the period is open
 
     for (const std::string& m : console.messages()) std::cout << "MSG " << m << "\n";
     std::cout << "ROW20 " << console.row(20) << "\n";

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 namespace table = platform::table;
 
 inline void reset_copy() {
-    RESET_WORKAREAS();
+    reset_workareas();
     RESET_SESSION();
 }
 
@@ -65,7 +65,7 @@ class StationTest : public ::testing::Test {
     }
     // The firm table in the current layout with one record.
     static void make_firm(const std::string& st, const std::string& bmr = "01.24", int slots = 30) {
-        ASSERT_TRUE(TWORZ(STRUKTURA_FIRMA("firma", slots), true, 1));
+        ASSERT_TRUE(TWORZ(structure_firma("firma", slots), true, 1));
         table::Table t("firma.dbf", table::OpenMode::Exclusive);
         ASSERT_TRUE(t.append_blank());
         t.put("ST", Value(st));

@@ -17,7 +17,7 @@ using WorkstationTest = StationTest;
 TEST_F(WorkstationTest, FirstCopyOnAnEmptyFolderMakesTheFirmTableAndTakesSlotOne) {
     EXPECT_EQ(IN_NET(), 1);
     EXPECT_EQ(STACJA, 1);
-    EXPECT_TRUE(FIRMA_WYLACZNIE());  // kept until the catalogue reopens it shared
+    EXPECT_TRUE(firma_exclusive());  // kept until the catalogue reopens it shared
     EXPECT_TRUE(PIERWSZE_WEJSCIE);
     EXPECT_TRUE(INDEKSOWAC);
     EXPECT_EQ(firm_text("ST"), "?" + zeros(29));
@@ -77,8 +77,8 @@ TEST_F(WorkstationTest, OldFirmLayoutIsUpgradedKeepingTheRecord) {
                                 Value(std::string("02.24")), Value("?" + zeros(29))}});
     write("ST99.TXT", "");
     ASSERT_EQ(IN_NET("1"), 1);
-    EXPECT_TRUE(FIRMA_WYLACZNIE());
-    RESET_WORKAREAS();
+    EXPECT_TRUE(firma_exclusive());
+    reset_workareas();
     EXPECT_EQ(field_width("firma.dbf", "ST"), 99);
     EXPECT_EQ(field_width("firma.dbf", "BODB"), 54);
     EXPECT_EQ(field_width("firma.dbf", "KRS_SAD"), 80);
@@ -90,19 +90,19 @@ TEST_F(WorkstationTest, OldFirmLayoutIsUpgradedKeepingTheRecord) {
 }
 
 TEST_F(WorkstationTest, FirmLayoutChecks) {
-    auto current = [](int slots) { return platform::table::parse_table_definition(STRUKTURA_FIRMA("firma", slots)).fields; };
-    EXPECT_FALSE(FIRMA_DO_PRZEBUDOWY(current(30), ""));
-    EXPECT_TRUE(FIRMA_DO_PRZEBUDOWY(current(30), "3"));
+    auto current = [](int slots) { return platform::table::parse_table_definition(structure_firma("firma", slots)).fields; };
+    EXPECT_FALSE(firma_needs_rebuild(current(30), ""));
+    EXPECT_TRUE(firma_needs_rebuild(current(30), "3"));
     Fields without_bdo = current(30);
     std::erase_if(without_bdo, [](const FieldDef& f) { return f.name == "BDO"; });
-    EXPECT_TRUE(FIRMA_DO_PRZEBUDOWY(without_bdo, ""));
+    EXPECT_TRUE(firma_needs_rebuild(without_bdo, ""));
     write("ST99.TXT", "");
-    EXPECT_TRUE(FIRMA_DO_PRZEBUDOWY(current(30), ""));
-    EXPECT_FALSE(FIRMA_DO_PRZEBUDOWY(current(99), ""));
+    EXPECT_TRUE(firma_needs_rebuild(current(30), ""));
+    EXPECT_FALSE(firma_needs_rebuild(current(99), ""));
     fs::remove("ST99.TXT");
     write("ST2.TXT", "");
-    EXPECT_FALSE(FIRMA_DO_PRZEBUDOWY(current(30), ""));  // only a new table gets two slots
-    EXPECT_EQ(LICZBA_STACJI(), 2);
+    EXPECT_FALSE(firma_needs_rebuild(current(30), ""));  // only a new table gets two slots
+    EXPECT_EQ(workstation_slots(), 2);
 }
 
 TEST_F(WorkstationTest, PeriodArgumentWithDataBecomesTheFirmsPeriod) {
@@ -132,7 +132,7 @@ TEST_F(WorkstationTest, PeriodArgumentWithoutDataIsShownTwiceAndDropped) {
 
 TEST_F(WorkstationTest, ReleaseFreesTheSlotAndWritesTheSettingsCopy) {
     ASSERT_EQ(IN_NET(), 1);
-    ASSERT_TRUE(ODDAJ_FIRMA());
+    ASSERT_TRUE(release_firma());
     EXPECT_TRUE(OUT_NET());
     EXPECT_EQ(firm_text("ST"), zeros(30));
     EXPECT_TRUE(fs::exists("parametr.txt"));
@@ -152,9 +152,9 @@ TEST_F(WorkstationTest, ACopyThatNeverRegisteredFreesNobodysSlot) {
 
 TEST_F(WorkstationTest, OperatorChangeMarksTheSlot) {
     ASSERT_EQ(IN_NET(), 1);
-    EXPECT_TRUE(ST_OPERATOR("7"));
+    EXPECT_TRUE(mark_slot_operator("7"));
     EXPECT_EQ(firm_text("ST"), "7" + zeros(29));
-    EXPECT_TRUE(ST_OPERATOR("0"));
+    EXPECT_TRUE(mark_slot_operator("0"));
     EXPECT_EQ(firm_text("ST"), std::string(1, ST_SZEF) + zeros(29));
 }
 
@@ -167,7 +167,7 @@ TEST_F(WorkstationTest, ScratchFilesCarryTheTwoDigitNumber) {
     } cases[] = {{1, "d", "", "rob\\d01"}, {7, "fa_n", "", "rob\\fa_n07"}, {99, "wydruk", ".prn", "rob\\wydruk99.prn"}};
     for (const Case& c : cases) {
         STACJA = c.stacja;
-        EXPECT_EQ(PLIK_STACJI(c.base, c.extension), c.name);
+        EXPECT_EQ(workstation_file(c.base, c.extension), c.name);
     }
 }
 

@@ -8,8 +8,8 @@ namespace sklad::testing {
 
 class AppScreen : public platform::console::testing::HeadlessConsole {
   public:
-    AppScreen() { INSTALL_CONSOLE(&console()); }
-    ~AppScreen() { INSTALL_CONSOLE(nullptr); }
+    AppScreen() { install_console(&console()); }
+    ~AppScreen() { install_console(nullptr); }
 };
 
 class AppScreenTest : public ::testing::Test {

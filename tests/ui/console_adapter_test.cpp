@@ -101,21 +101,21 @@ TEST_F(AppScreenTest, TodayAndTimeComeFromTheConsoleClock) {
 }
 
 TEST(ConsoleAdapter, WithoutAnInstalledConsoleNothingWaitsOrTouchesATerminal) {
-    INSTALL_CONSOLE(nullptr);
+    install_console(nullptr);
     DISPOUTAT(0, 0, "x");
     EXPECT_EQ(INKEY(1), 0);
-    EXPECT_TRUE(CONSOLE().settings().wrap);
+    EXPECT_TRUE(app_console().settings().wrap);
 }
 
 TEST(ConsoleAdapter, ValueTextAsOutputShowsIt) {
     using platform::Decimal;
     using platform::Value;
-    EXPECT_EQ(VALUE_TEXT(Value{std::string("ab ")}), "ab ");
-    EXPECT_EQ(VALUE_TEXT(Value{Decimal(-7)}), "        -7");
-    EXPECT_EQ(VALUE_TEXT(Value{*Decimal::parse("12.50")}), "        12.5");
-    EXPECT_EQ(VALUE_TEXT(Value{true}), "T");
-    EXPECT_EQ(VALUE_TEXT(Value{platform::Date()}), "  .  .    ");
-    EXPECT_EQ(VALUE_TEXT(Value{}), "NIL");
+    EXPECT_EQ(value_text(Value{std::string("ab ")}), "ab ");
+    EXPECT_EQ(value_text(Value{Decimal(-7)}), "        -7");
+    EXPECT_EQ(value_text(Value{*Decimal::parse("12.50")}), "        12.5");
+    EXPECT_EQ(value_text(Value{true}), "T");
+    EXPECT_EQ(value_text(Value{platform::Date()}), "  .  .    ");
+    EXPECT_EQ(value_text(Value{}), "NIL");
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST_F(DialogsTest, MaskedEntryShowsAsterisksAndTakesBackspace) {
     hc.type("cdefghijklm");  // stops at ten characters
     EXPECT_EQ(GET_HHHHH(5, 10), "ACDEFGHIJK");
     EXPECT_EQ(hc.text(5, 10, 10), "**********");
-    EXPECT_FALSE(CONSOLE().settings().confirm);
+    EXPECT_FALSE(app_console().settings().confirm);
     EXPECT_EQ(NEXTKEY(), 'l');  // the rest stays in the buffer
 }
 

@@ -35,12 +35,12 @@ class DrivesTest : public sklad::testing::AppScreenTest {
 }  // namespace
 
 TEST_F(DrivesTest, PathsOnThisHost) {
-    EXPECT_EQ(HOST_PATH("rob\\D03"), fs::path("rob/d03"));
-    EXPECT_EQ(HOST_PATH("A:\\KOPIA\\24"), dir / "pen" / "kopia" / "24");
-    EXPECT_EQ(HOST_PATH("A:\\..\\..\\etc"), dir / "pen" / "etc");  // never out of the drive's folder
-    EXPECT_EQ(HOST_PATH("Q:\\X"), fs::path());                    // no folder for Q: here
-    EXPECT_TRUE(DRIVE_READY('a'));
-    EXPECT_FALSE(DRIVE_READY('B'));
+    EXPECT_EQ(host_path("rob\\D03"), fs::path("rob/d03"));
+    EXPECT_EQ(host_path("A:\\KOPIA\\24"), dir / "pen" / "kopia" / "24");
+    EXPECT_EQ(host_path("A:\\..\\..\\etc"), dir / "pen" / "etc");  // never out of the drive's folder
+    EXPECT_EQ(host_path("Q:\\X"), fs::path());                    // no folder for Q: here
+    EXPECT_TRUE(drive_ready('a'));
+    EXPECT_FALSE(drive_ready('B'));
 }
 
 TEST_F(DrivesTest, FunFolderCreatesFoldersOrReportsAnUnreadyDrive) {

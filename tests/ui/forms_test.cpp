@@ -20,18 +20,18 @@ class FormsTest : public AppScreenTest {
     void SetUp() override {
         CLEAR_GETS();
         SETCOLOR("W/N,N/W,,,W+/N");
-        MEMVAR_NEW("M_NAZWA", std::string(8, ' '));
-        MEMVAR_NEW("M_CENA", num("0"));
+        memvar_new("M_NAZWA", std::string(8, ' '));
+        memvar_new("M_CENA", num("0"));
     }
     void TearDown() override {
-        MEMVAR_RELEASE("M_NAZWA");
-        MEMVAR_RELEASE("M_CENA");
+        memvar_release("M_NAZWA");
+        memvar_release("M_CENA");
         SETKEY(K_F1, {});
         SETKEY(K_F2, {});
         SETKEY(K_UP, {});
     }
-    std::string nazwa() { return std::get<std::string>(*MEMVAR_GET("M_NAZWA")); }
-    Decimal cena() { return std::get<Decimal>(*MEMVAR_GET("M_CENA")); }
+    std::string nazwa() { return std::get<std::string>(*memvar_get("M_NAZWA")); }
+    Decimal cena() { return std::get<Decimal>(*memvar_get("M_CENA")); }
 };
 
 TEST_F(FormsTest, ReadsSessionVariablesByNameAndHelpKnowsTheField) {
@@ -77,7 +77,7 @@ TEST_F(FormsTest, ClearGetsFromAHotKeyEndsTheReadAndDropsTheFields) {
     EXPECT_EQ(hc.backend().pending(), 0u);
 
     // Shown only: the fields are created, drawn, and dropped without a read.
-    MEMVAR_PUT("M_NAZWA", std::string("SHOWN   "));
+    memvar_put("M_NAZWA", std::string("SHOWN   "));
     __GET(8, 0, "M_NAZWA");
     CLEAR_GETS();
     EXPECT_EQ(hc.text(8, 0, 5), "SHOWN");
@@ -85,7 +85,7 @@ TEST_F(FormsTest, ClearGetsFromAHotKeyEndsTheReadAndDropsTheFields) {
 }
 
 TEST_F(FormsTest, AHotKeyMayRunItsOwnFormInsideARead) {
-    MEMVAR_NEW("M_INNE", std::string("  "));
+    memvar_new("M_INNE", std::string("  "));
     __GET(5, 10, "M_NAZWA");
     __GET(6, 10, "M_CENA", "99999.99");
     std::string inner_var;
@@ -102,9 +102,9 @@ TEST_F(FormsTest, AHotKeyMayRunItsOwnFormInsideARead) {
     hc.keys("Enter");
     READMODAL();
     EXPECT_EQ(inner_var, "M_INNE");
-    EXPECT_EQ(std::get<std::string>(*MEMVAR_GET("M_INNE")), "ok");
+    EXPECT_EQ(std::get<std::string>(*memvar_get("M_INNE")), "ok");
     EXPECT_EQ(cena(), num("7"));
-    MEMVAR_RELEASE("M_INNE");
+    memvar_release("M_INNE");
 }
 
 TEST_F(FormsTest, DevoutpictWritesThroughThePicture) {

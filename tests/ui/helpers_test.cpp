@@ -82,7 +82,7 @@ TEST(Slownie, OverprintLetters) {
     EXPECT_EQ(L(from_utf8("Ż")[0]), "Z\b-");
     EXPECT_EQ(L(from_utf8("Ł")[0]), "L\b/");
     EXPECT_EQ(L('x'), "x");
-    EXPECT_EQ(L_TEXT(from_utf8("Łódź")), "L\b/o\b'dz\b'");
+    EXPECT_EQ(l_text(from_utf8("Łódź")), "L\b/o\b'dz\b'");
 }
 
 TEST(Format, NumbersMonthsAndDates) {

@@ -22,7 +22,7 @@ class ListsTest : public AppScreenTest {
     ListSource area;
     void SetUp() override {
         area.rows = numbered_rows(12, "Towar ");
-        SET_WORKAREA_ROWS([this] {
+        set_workarea_rows([this] {
             WorkAreaRows w;
             w.rows = area.source();
             w.compile = [this](std::string_view text) -> std::function<platform::Value()> {
@@ -33,7 +33,7 @@ class ListsTest : public AppScreenTest {
             return w;
         });
     }
-    void TearDown() override { SET_WORKAREA_ROWS({}); }
+    void TearDown() override { set_workarea_rows({}); }
 };
 
 TEST_F(ListsTest, DbeditOverTheSelectedWorkArea) {
@@ -70,7 +70,7 @@ TEST_F(ListsTest, BrowseWithColumnsFromTextAndCallbacks) {
 }
 
 TEST(ListsWithoutData, NoWorkAreasIsAnError) {
-    SET_WORKAREA_ROWS({});
+    set_workarea_rows({});
     EXPECT_THROW(TBROWSEDB(0, 0, 5, 5), std::logic_error);
 }
 
