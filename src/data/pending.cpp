@@ -1,9 +1,10 @@
-// Placeholders for the work of other parts; each is replaced when its part is built.
 #include "data/pending.h"
+
+#include "ui/dialogs.h"
 
 namespace sklad {
 
-bool KOREKTA_AS() { return true; }
+bool KOREKTA_AS() { return function_unavailable(); }
 
 void rates_to_confirm() {}
 

@@ -1,6 +1,7 @@
 #pragma once
 // Entry points the catalogue calls into work that other parts of the program do. Until that work
-// is built each returns at once, reporting success.
+// is built none reports success: the reorganisation says the function is unavailable and fails;
+// the steps that run unasked at every opening do nothing and say nothing.
 
 namespace sklad {
 

@@ -1,6 +1,6 @@
 #pragma once
-// The fiscal printer and the card terminal, whose work is built later. Each returns at once
-// until its issue replaces it here.
+// The fiscal printer and the card terminal, whose work is built later. Until its issue replaces
+// it here, each says "Funkcja niedostepna w tej wersji".
 
 namespace sklad {
 

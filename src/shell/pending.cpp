@@ -1,62 +1,64 @@
 #include "shell/pending.h"
 
+#include "ui/dialogs.h"
+
 namespace sklad {
 
-bool DBU_AS(std::string_view /*start*/) { return true; }
-void OFERTA_HANDLOWA() {}
-void ZAMOW_AS(std::string_view /*mode*/) {}
-void NC_ZAM() {}
-void R_CO_SS() {}
-void pump_stock() {}
-void DBU_WW() {}
-bool DBU_ZO() { return true; }
-void RAP_D_W() {}
-void DBU_TERM() {}
-void FV_NIEZAPLACONE(bool /*all*/) {}
-void NORTON(std::string_view /*mask*/) {}
-bool ODT_GEST() { return false; }  // nothing done yet
-bool DBU_DOW(int /*mode*/) { return true; }
-void OTB_DOWODY() {}
-void DBU_RD(bool /*tax_mode*/) {}
-void ODS_BROWSE(int /*top*/, int /*left*/, int /*bottom*/, int /*right*/) {}
-void WAL_BROWSER() {}
-void SZUKANIE_KWOTY() {}
-void SZUKANIE_RD_NRD() {}
-void GENERUJ_FV_DO_WZ() {}
-bool OTB_RWZ() { return false; }  // nothing done yet
-bool KOP_DDMMRR(int /*mode*/) { return false; }  // nothing done yet
-void DBU_RAP(int /*mode*/) {}
-void CZYT_KP_KW() {}
-void _RAPORTY() {}
-void _REJESTRY() {}
-void _ROTACJA() {}
-void _OBROTY() {}
-void _ZESTAWIENIE() {}
-void _ZYSKOWNOSC() {}
-void _PREMIE() {}
-void IN_ARC() {}
-void JPK_VAT() {}
-void JPK_V7M(std::string_view /*variant*/) {}
-void CDN_XML(std::string_view /*what*/) {}
-void ZROB_BLAT_DBF() {}
-void CZYT_REFA() {}
-bool ARC_DBF(std::string_view /*mode*/) { return false; }  // nothing done yet
-bool ARC_DBF_AKWIZ(std::string_view /*warehouses*/) { return false; }  // nothing done yet
-void UNARC_DBF() {}
-void KOP_DLA_FK() {}
-bool CREATE_M_NEW(std::string_view /*period*/) { return false; }  // nothing done yet
-void M_CLOSE() {}
-void M_CLOSE_FA_N() {}
-void USTAW_DATE(int /*what*/) {}
-bool USTAW_CZAS() { return false; }  // nothing done yet
-bool ZM_BMR() { return false; }  // nothing done yet
-void ZEROWANIE() {}
-void MEDIT(std::string_view /*file*/) {}
-void SD_SCAL() {}
-void read_back_rob0() {}
-void ZmianaKierowcy() {}
-void oTB_ZAM() {}
-void DBU_zam_nag() {}
-void TB_cFaktury() {}
+bool DBU_AS(std::string_view /*start*/) { return function_unavailable(); }
+void OFERTA_HANDLOWA() { function_unavailable(); }
+void ZAMOW_AS(std::string_view /*mode*/) { function_unavailable(); }
+void NC_ZAM() { function_unavailable(); }
+void R_CO_SS() { function_unavailable(); }
+void pump_stock() { function_unavailable(); }
+void DBU_WW() { function_unavailable(); }
+bool DBU_ZO() { return function_unavailable(); }
+void RAP_D_W() { function_unavailable(); }
+void DBU_TERM() { function_unavailable(); }
+void FV_NIEZAPLACONE(bool /*all*/) { function_unavailable(); }
+void NORTON(std::string_view /*mask*/) { function_unavailable(); }
+bool ODT_GEST() { return function_unavailable(); }
+bool DBU_DOW(int /*mode*/) { return function_unavailable(); }
+void OTB_DOWODY() { function_unavailable(); }
+void DBU_RD(bool /*tax_mode*/) { function_unavailable(); }
+void ODS_BROWSE(int /*top*/, int /*left*/, int /*bottom*/, int /*right*/) { function_unavailable(); }
+void WAL_BROWSER() { function_unavailable(); }
+void SZUKANIE_KWOTY() { function_unavailable(); }
+void SZUKANIE_RD_NRD() { function_unavailable(); }
+void GENERUJ_FV_DO_WZ() { function_unavailable(); }
+bool OTB_RWZ() { return function_unavailable(); }
+bool KOP_DDMMRR(int /*mode*/) { return function_unavailable(); }
+void DBU_RAP(int /*mode*/) { function_unavailable(); }
+void CZYT_KP_KW() { function_unavailable(); }
+void _RAPORTY() { function_unavailable(); }
+void _REJESTRY() { function_unavailable(); }
+void _ROTACJA() { function_unavailable(); }
+void _OBROTY() { function_unavailable(); }
+void _ZESTAWIENIE() { function_unavailable(); }
+void _ZYSKOWNOSC() { function_unavailable(); }
+void _PREMIE() { function_unavailable(); }
+void IN_ARC() { function_unavailable(); }
+void JPK_VAT() { function_unavailable(); }
+void JPK_V7M(std::string_view /*variant*/) { function_unavailable(); }
+void CDN_XML(std::string_view /*what*/) { function_unavailable(); }
+void ZROB_BLAT_DBF() { function_unavailable(); }
+void CZYT_REFA() { function_unavailable(); }
+bool ARC_DBF(std::string_view /*mode*/) { return function_unavailable(); }
+bool ARC_DBF_AKWIZ(std::string_view /*warehouses*/) { return function_unavailable(); }
+void UNARC_DBF() { function_unavailable(); }
+void KOP_DLA_FK() { function_unavailable(); }
+bool CREATE_M_NEW(std::string_view /*period*/) { return function_unavailable(); }
+void M_CLOSE() { function_unavailable(); }
+void M_CLOSE_FA_N() { function_unavailable(); }
+void USTAW_DATE(int /*what*/) { function_unavailable(); }
+bool USTAW_CZAS() { return function_unavailable(); }
+bool ZM_BMR() { return function_unavailable(); }
+void ZEROWANIE() { function_unavailable(); }
+void MEDIT(std::string_view /*file*/) { function_unavailable(); }
+void SD_SCAL() { function_unavailable(); }
+void read_back_rob0() {}  // runs at every start: nothing to say
+void ZmianaKierowcy() { function_unavailable(); }
+void oTB_ZAM() { function_unavailable(); }
+void DBU_zam_nag() { function_unavailable(); }
+void TB_cFaktury() { function_unavailable(); }
 
 }  // namespace sklad

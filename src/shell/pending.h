@@ -1,7 +1,8 @@
 #pragma once
-// The routines the menus and the start-up call whose work is built elsewhere or later. Each
-// returns at once (with success where it answers) until its issue replaces it here; routines the
-// system has no body for stay here for good.
+// The routines the menus and the start-up call whose work is built elsewhere or later. Until its
+// issue replaces it here, each says "Funkcja niedostepna w tej wersji" and gives the failing
+// answer (the read-back at every start does nothing and says nothing); routines the system has no
+// body for stay here for good.
 
 #include <string>
 #include <string_view>

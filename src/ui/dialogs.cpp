@@ -100,6 +100,11 @@ bool _OKNO_(std::string_view text, std::string_view /*leave*/) {
     return true;
 }
 
+bool function_unavailable() {
+    _OKNO_("Funkcja niedostepna w tej wersji");
+    return false;
+}
+
 bool KONIEC() {
     WindowArea area;
     DISPBOX(15, 30, 19, 72, kDouble, "N/W");

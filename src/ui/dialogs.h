@@ -21,6 +21,10 @@ bool _OKNO_(std::string_view text, double seconds);
 // Drawn and left on screen, nothing waited for or restored ("..." by convention).
 bool _OKNO_(std::string_view text, std::string_view leave);
 
+// The answer of an entry point whose work this version lacks: "Funkcja niedostepna w tej wersji"
+// for one second (a key ends it early); false.
+bool function_unavailable();
+
 // "CZY CHCESZ ZAKONCZYC PRACE ?"; yes also sets KONCOWKA.
 bool KONIEC();
 

@@ -1,7 +1,9 @@
 // The operator change on the headless console: login, logout, leaving the list, the session a
 // login sets up and the workstation slot it marks.
+#include <algorithm>
 #include <fstream>
 
+#include "golden.h"
 #include "operators_fixture.h"
 
 namespace sklad::testing {
@@ -54,6 +56,13 @@ TEST_F(LoginTest, TheRightPasswordLogsInAndTheRecordGoesIntoTheSession) {
     EXPECT_FALSE(TOJESTKASA);
     EXPECT_EQ(SELECT("prawa"), 0) << "the list closes its table";
     EXPECT_EQ(backend->queue.pending(), 0u);
+}
+
+TEST_F(LoginTest, OperatorListScreen) {
+    keys("Down Down Enter");
+    ASSERT_TRUE(ZMIANAOPERATORA());
+    ASSERT_FALSE(backend->queue.waits().empty());
+    expect_golden_screen(backend->queue.waits().front(), "operators/golden/operator_list.txt");
 }
 
 TEST_F(LoginTest, AWrongPasswordIsRefusedAsOftenAsItIsTyped) {
@@ -207,8 +216,10 @@ TEST_F(LoginTest, TheOperatorsFiscalPrinterModelHoldsTheGlobalOneAside) {
         ASSERT_TRUE(ZMIANAOPERATORA());
         EXPECT_EQ(J_DF_NAZWA, "FP-600    ");
         EXPECT_EQ(LJ_DF_NAZWA, "DF-300  ") << "round " << round;
-        // A new fiscal printer description starts the printer's set-up with Enter waiting for it.
-        EXPECT_EQ(NEXTKEY(), round == 0 ? K_ENTER : 0) << "round " << round;
+        // A new fiscal printer description starts the printer's set-up (with Enter waiting for it),
+        // which in this version says it is unavailable; the same description does not start it again.
+        EXPECT_EQ(std::count(backend->messages.begin(), backend->messages.end(), "Funkcja niedostepna w tej wersji"), 1)
+            << "round " << round;
         __KEYBOARD("");
     }
     EXPECT_TRUE(JEST_DF_300) << "COM names a fiscal printer";

@@ -1,5 +1,6 @@
 #include "printing/podglad.h"
 
+#include "golden.h"
 #include "printing/pliki.h"
 #include "printing_fixture.h"
 #include "ui/console.h"
@@ -49,6 +50,12 @@ TEST_F(Preview, PagesBothWaysAndNeverPastTheEnd) {
     ASSERT_EQ(seen.size(), std::size(steps));
     for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], steps[i].top) << "after " << steps[i].keys;
     EXPECT_EQ(hc.row_trimmed(0), "menu glowne") << "the screen is given back";
+}
+
+TEST_F(Preview, PreviewScreen) {
+    run("Esc");
+    ASSERT_FALSE(hc.backend().waits().empty());
+    expect_golden_screen(hc.backend().waits().front(), "printing/golden/preview.txt");
 }
 
 TEST_F(Preview, ScrollsSidewaysWithinItsLimits) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "golden.h"
 #include "platform/table/table.h"
 #include "screens/sample_cardfile.h"
 
@@ -46,6 +47,13 @@ TEST_F(CardFileTest, TheFormAndTheLitRowFollowThePointer) {
     EXPECT_EQ(hc.colour(24, 2), "W/N");
     EXPECT_EQ(current(), "1A0001") << "the screen leaves the table on its first record";
     EXPECT_EQ(INDEXORD(), 1);
+}
+
+TEST_F(CardFileTest, SampleCardFileScreen) {
+    hc.keys("Esc");
+    EXPECT_TRUE(DBU_TW());
+    ASSERT_FALSE(hc.backend().waits().empty());
+    sklad::testing::expect_golden_screen(hc.backend().waits().front(), "screens/golden/card_file.txt");
 }
 
 TEST_F(CardFileTest, TypeAheadSeeksInTheOrderInForce) {

@@ -5,6 +5,7 @@
 #include "data/access.h"
 #include "data/engine.h"
 #include "data/settings_fixture.h"
+#include "golden.h"
 #include "operators/rights.h"
 #include "platform/table/table.h"
 #include "session/program.h"
@@ -122,6 +123,13 @@ TEST_F(EditorsTest, UserParametersShowThreePagesAndSaveWhatWasChanged) {
     EXPECT_NE(read(PARAMETR_MEM).find("J_TEZ N 3 0 30\n"), std::string::npos);
     EXPECT_NE(read(PARAMETR_TXT).find("J_TEZ N 3 0 30\n"), std::string::npos);
     EXPECT_EQ(std::get<std::string>(firm("AB")), "A") << "the drive letter was not changed";
+}
+
+TEST_F(EditorsTest, SettingsEditorScreen) {
+    hc.keys("PgDn PgDn PgDn");
+    PARAMETRY_PROGRAMU(1);
+    ASSERT_FALSE(hc.backend().waits().empty());
+    sklad::testing::expect_golden_screen(hc.backend().waits().front(), "shell/golden/settings_editor.txt");
 }
 
 TEST_F(EditorsTest, FieldChecksRefuseWhatTheyMust) {

@@ -4,6 +4,7 @@
 #include "operators/rights.h"
 #include "session/program.h"
 #include "shell/menu.h"
+#include "golden.h"
 #include "ui/app_screen.h"
 
 using namespace sklad;
@@ -113,4 +114,10 @@ TEST_F(MenuTest, ExtraEntriesEndTheProgramWithTheirCode) {
         EXPECT_EQ(end.code, 101);
     }
     J_WITEK1 = J_WITEK2 = std::string(35, ' ');
+}
+
+TEST_F(MenuTest, MainMenuScreen) {
+    run("Esc");
+    ASSERT_FALSE(hc.backend().waits().empty());
+    sklad::testing::expect_golden_screen(hc.backend().waits().front(), "shell/golden/main_menu.txt");
 }

@@ -2,12 +2,16 @@
 
 namespace platform::console {
 
-void HeadlessBackend::present(const Screen&, const CursorState& cursor) {
+void HeadlessBackend::present(const Screen& screen, const CursorState& cursor) {
     ++presents_;
     cursor_ = cursor;
+    shown_.resize(kRows);
+    for (int r = 0; r < kRows; ++r) shown_[static_cast<std::size_t>(r)] = screen.row_bytes(r);
 }
 
 ReadResult HeadlessBackend::read_key(Clock& clock, std::optional<Millis> wait) {
+    if ((!wait || wait->count() > 0) && !shown_.empty() && (waits_.empty() || waits_.back() != shown_))
+        waits_.push_back(shown_);
     Millis waited{0};
     while (true) {
         if (queue_.empty()) {

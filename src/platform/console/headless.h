@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,11 @@ class HeadlessBackend final : public Backend {
     std::size_t pending() const { return queue_.size(); }
     void clear_queue() { queue_.clear(); }
 
+    // The screen as it stood at every keyboard wait (not at the zero-length polls), 25 rows of code
+    // page 852 bytes each; a wait on the same screen as the one before adds nothing.
+    using Snapshot = std::vector<std::string>;
+    const std::vector<Snapshot>& waits() const { return waits_; }
+
     const std::vector<Tone>& tones() const { return tones_; }
     int presents() const { return presents_; }
     const CursorState& cursor() const { return cursor_; }
@@ -50,6 +56,8 @@ class HeadlessBackend final : public Backend {
     };
     std::deque<Entry> queue_;
     std::vector<Tone> tones_;
+    Snapshot shown_;
+    std::vector<Snapshot> waits_;
     CursorState cursor_;
     int presents_ = 0;
     bool colour_ = true;
