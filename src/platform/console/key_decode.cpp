@@ -89,7 +89,8 @@ Decoded decode_csi(std::string_view b, bool complete) {
         if (b[i] == ';' || b[i] == ':') {
             if (np < 3) ++np;
         } else if (np < 4) {
-            p[np] = p[np] * 10 + (b[i] - '0');
+            // No key has a parameter this long; a longer one stays large without overflowing.
+            if (p[np] < 1000000) p[np] = p[np] * 10 + (b[i] - '0');
             have_digit = true;
         }
         ++i;

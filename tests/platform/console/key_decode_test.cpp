@@ -81,6 +81,8 @@ TEST(KeyDecode, PartialSequencesWaitForTheirRestUnlessNothingMoreCame) {
     EXPECT_EQ(decode_all("\x1b[Bab\x1bOP\r"), (std::vector<int>{K_DOWN, 'a', 'b', K_F1, K_ENTER}));
     // Unknown sequences and mouse reports vanish whole instead of typing their bytes.
     EXPECT_EQ(decode_all("\x1b[99~x\x1b[<0;10;5Mz"), (std::vector<int>{'x', 'z'}));
+    // A parameter longer than any key's vanishes too, without overflowing (the checked build traps it).
+    EXPECT_EQ(decode_all("\x1b[23333333333333~q"), (std::vector<int>{'q'}));
 }
 
 TEST(KeyDecode, TypedPolishLettersBecomeCodePage852Bytes) {
