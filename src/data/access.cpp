@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/engine.h"
+#include "data/operator_log.h"
 #include "platform/table/errors.h"
 #include "platform/table/structure.h"
 #include "ui/console.h"
@@ -48,6 +49,16 @@ bool retry(double seconds, F attempt) {
 }
 
 }  // namespace
+
+void log_error(std::string_view text) {
+    DOKLEJ_TXT("bledy.txt", DATE().dmy() + ", " + TIME().substr(0, 5) + " \xB3 " + std::string(text));
+}
+
+bool table_failure(std::string_view message, const std::exception& reason, double seconds) {
+    log_error(reason.what());
+    if (!message.empty()) _OKNO_(message, seconds);
+    return false;
+}
 
 bool NET_USE(std::string_view file, std::string_view alias, bool exclusive, int tries) {
     ScreenImage area = SAVESCREEN(15, 30, 20, 72);
@@ -192,7 +203,8 @@ bool TWORZ(std::string_view spec, bool /*overwrite*/, int number, std::source_lo
                            {"FIELD_TYPE", FieldType::Character, 1, 0},
                            {"FIELD_LEN", FieldType::Numeric, 3, 0},
                            {"FIELD_DEC", FieldType::Numeric, 3, 0}});
-    } catch (const platform::table::TableError&) {
+    } catch (const platform::table::TableError& e) {
+        table_failure("", e);  // the open below fails and says so
     }
     if (!NET_USE(scratch, "strukt", true, 5)) {
         _OKNO_("Plik strukt.dbf niedostepny");
@@ -203,8 +215,8 @@ bool TWORZ(std::string_view spec, bool /*overwrite*/, int number, std::source_lo
     bool made = true;
     try {
         DBCREATE(table.path, table.fields);
-    } catch (const platform::table::TableError&) {
-        made = false;
+    } catch (const platform::table::TableError& e) {
+        made = table_failure("", e);  // said once the scratch table is gone
     }
     fs::remove(dbf_of(scratch), ec);
     DBSELECTAREA(remembered);

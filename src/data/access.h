@@ -2,11 +2,20 @@
 // How every table is opened, locked, appended to and created: the retry loops are the same
 // everywhere, and every wait listens to the keyboard (a key press shortens it).
 
+#include <exception>
 #include <source_location>
 #include <string>
 #include <string_view>
 
 namespace sklad {
+
+// A table (or another shared file) that could not be opened, locked, read or written: the
+// operator gets `message`, the program's own words, for `seconds` (nothing when it is empty),
+// and bledy.txt gets the underlying reason, the exception's text, since a damaged index, a lock
+// conflict and a permission error are not the same problem. False, for the caller to return.
+bool table_failure(std::string_view message, const std::exception& reason, double seconds = 2.0);
+// A line of bledy.txt: the date, the time and `text`.
+void log_error(std::string_view text);
 
 // Opens `file` in the selected area under `alias`, shared or exclusive, trying `tries` times one
 // second apart (0: until it opens).

@@ -110,6 +110,10 @@ bool table_unavailable(std::string_view path) {
     return false;
 }
 
+bool table_unavailable(std::string_view path, const std::exception& reason) {
+    return table_failure("Plik " + std::string(path) + " niedostepny", reason, 2.0);
+}
+
 bool table_exists(std::string_view path, std::string_view extension) {
     std::error_code ec;
     return std::filesystem::exists(table_file(path, extension), ec);

@@ -6,6 +6,7 @@
 // Whole-data work (the full rebuild, a layout upgrade) runs only while this copy holds the token:
 // the firm table open exclusively in area 1, which no copy can have while another one runs.
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,8 @@ std::string hh_from_bmr(std::string_view bmr);
 void close_period();
 // "Plik " + path + " niedostepny" for two seconds; false.
 bool table_unavailable(std::string_view path);
+// The same, with the reason it could not be opened or read into bledy.txt.
+bool table_unavailable(std::string_view path, const std::exception& reason);
 // Whether the file of a program path exists ("24\01\dow" with ".dbf" or ".ntx").
 bool table_exists(std::string_view path, std::string_view extension = ".dbf");
 

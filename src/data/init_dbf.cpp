@@ -34,9 +34,9 @@ bool open_shared(const CatalogueTable& t, const std::string& hh, const std::vect
     try {
         if (!table_exists(path) || !NET_USE(path, t.alias, false, 1)) return table_unavailable(path);
         for (const IndexFile& ix : indexes) ORDLISTADD(index_path(t, ix, hh));
-    } catch (const table::TableError&) {
+    } catch (const table::TableError& e) {
         DBCLOSEAREA();
-        return table_unavailable(path);
+        return table_unavailable(path, e);
     }
     return true;
 }
@@ -44,7 +44,8 @@ bool open_shared(const CatalogueTable& t, const std::string& hh, const std::vect
 Fields fields_of(const std::string& path) {
     try {
         return table::DbfFile(table_file(path), table::OpenMode::ReadOnly).layout().fields();
-    } catch (const table::TableError&) {
+    } catch (const table::TableError& e) {
+        table_failure("", e);  // the caller reports the table it cannot use
         return {};
     }
 }
@@ -98,8 +99,8 @@ bool open_stock_cards(const std::string& hh) {
         if (!table_exists(ix, ".ntx")) break;
         try {
             ORDLISTADD(ix);
-        } catch (const table::TableError&) {
-            return table_unavailable(table_path(as, hh));
+        } catch (const table::TableError& e) {
+            return table_unavailable(table_path(as, hh), e);
         }
     }
     stock_flags();

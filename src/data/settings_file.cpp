@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "data/access.h"
 #include "data/parametr_file.h"
 #include "data/value_files.h"
 #include "data/vat.h"
@@ -109,9 +110,8 @@ bool write_settings(const std::string& path, const std::set<std::string>& keys, 
         }
         replace_file(path, entries);
         return true;
-    } catch (const std::exception&) {
-        _OKNO_("BLAD ZAPISU PLIKU " + upper(fs::path(path).filename().string()) + " !", 3);
-        return false;
+    } catch (const std::exception& e) {
+        return table_failure("BLAD ZAPISU PLIKU " + upper(fs::path(path).filename().string()) + " !", e, 3);
     }
 }
 

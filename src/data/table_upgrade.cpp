@@ -153,9 +153,9 @@ bool rebuild_table(std::string_view structure, const UpgradeOptions& options) {
         long done = copy_records(old.dbf(), dst, options.drop_deleted, options, 0, total);
         if (extra) copy_records(*extra, dst, true, options, done, total);
         dst.commit();
-    } catch (const table::TableError&) {
+    } catch (const table::TableError& e) {
         fs::remove(staged, ec);
-        return refuse();
+        return table_unavailable(wanted.path, e);
     }
     step("filled");
 

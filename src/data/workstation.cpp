@@ -93,7 +93,7 @@ int alone(std::string_view argument) {
     const std::string left = taken_slots(field_text("ST"));
     if (!left.empty()) {
         DISPOUTAT(20, 30, left + " - zle wyszedl z programu");
-        DOKLEJ_TXT("bledy.txt", DATE().dmy() + ", " + TIME().substr(0, 5) + " \xB3 " + left);
+        log_error(left);
         INDEKSOWAC = true;
     } else {
         INDEKSOWAC = argument.empty();
@@ -161,7 +161,7 @@ int IN_NET(std::string_view argument) {
         }
         return number;
     } catch (const platform::table::TableError& e) {
-        _OKNO_(std::string("Plik firma niedostepny: ") + e.what(), 5.0);
+        table_failure("Plik firma niedostepny", e, 5.0);
         return 0;
     }
 }

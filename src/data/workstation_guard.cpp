@@ -31,8 +31,8 @@ void stamp() {
 bool open_guard(const std::string& table) {
     try {
         return NET_USE(table, "program", true, 1);
-    } catch (const platform::table::TableError&) {
-        return false;  // not there (its creation failed) or unreadable
+    } catch (const platform::table::TableError& e) {
+        return table_failure("", e);  // not there (its creation failed) or unreadable
     }
 }
 

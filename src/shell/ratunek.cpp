@@ -83,8 +83,8 @@ void rebuild(const std::string& path) {
         options.drop_deleted = true;
         options.progress = show_progress;
         rebuild_table(path + "," + platform::table::structure_text(DBSTRUCT()), options);
-    } catch (const platform::table::TableError&) {
-        _OKNO_("Plik " + path + " niedostepny", 2.0);
+    } catch (const platform::table::TableError& e) {
+        table_unavailable(path, e);
     }
     DBSELECTAREA(area);
     DBCLOSEAREA();
@@ -142,8 +142,8 @@ bool RATUNEK() {
     bool token = false;
     try {
         token = take_firma_exclusive(1);
-    } catch (const platform::table::TableError&) {
-        token = false;
+    } catch (const platform::table::TableError& e) {
+        token = table_failure("", e);
     }
     if (!token) {
         fs::remove(marker, ec);  // nothing runs: the others must not stop their work

@@ -50,6 +50,15 @@ TEST_F(WorkstationTest, IndexesAreRebuiltWithoutArgumentOrAfterSlotsLeftTakenOrW
     }
 }
 
+TEST_F(WorkstationTest, AFirmTableThatCannotBeReadIsReportedAndItsReasonLogged) {
+    write("firma.dbf", std::string(40, 'x'));  // not a table: another program's file, or damaged
+    EXPECT_EQ(IN_NET(), 0);
+    EXPECT_TRUE(screen.shown("Plik firma niedostepny")) << "the operator gets the program's words";
+    const std::string log = read("bledy.txt");
+    EXPECT_NE(log.find("firma.dbf: "), std::string::npos) << log;
+    EXPECT_GT(log.size(), std::string("15.01.2024, 08:00 \xB3 firma.dbf: \r\n").size()) << "and the reason " << log;
+}
+
 TEST_F(WorkstationTest, SlotsLeftTakenAreShownLoggedAndReset) {
     write("bledy.txt", "earlier line\r\n");
     make_firm("?5" + std::string(1, ST_SZEF) + zeros(27));
