@@ -44,9 +44,8 @@ bool open_shared(const CatalogueTable& t, const std::string& hh, const std::vect
 Fields fields_of(const std::string& path) {
     try {
         return table::DbfFile(table_file(path), table::OpenMode::ReadOnly).layout().fields();
-    } catch (const table::TableError& e) {
-        table_failure("", e);  // the caller reports the table it cannot use
-        return {};
+    } catch (const table::TableError&) {
+        return {};  // a probe: another copy may hold the table exclusively meanwhile
     }
 }
 

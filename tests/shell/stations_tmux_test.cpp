@@ -81,7 +81,10 @@ TEST(StationsInTmux, TheSecondCopySeesTheFirstTakesSlotTwoAndBothLeaveTheSlotsFr
     first.keys("T");
     ASSERT_TRUE(first.wait_for("EXIT=0", 20s)) << first.screen();
     EXPECT_EQ(slots(dir.path()), std::string(30, '0'));
-    EXPECT_FALSE(fs::exists(dir.path() / "bledy.txt"));
+    EXPECT_FALSE(fs::exists(dir.path() / "bledy.txt")) << [&] {
+        std::ifstream in(dir.path() / "bledy.txt", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
 }
 
 }  // namespace
