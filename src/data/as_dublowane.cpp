@@ -62,15 +62,13 @@ void merge(long into, long duplicate) {
 void AS_DUBLOWANE() {
     const int area = SELECT("as");
     if (area == 0) return;
-    const int before = SELECT();
+    const SelectedArea before;
     DBSELECTAREA(area);
     if (FIELDPOS("KOD13") == 0 || INDEXKEY(1).empty() || !any_duplicates(workareas().table())) {
-        DBSELECTAREA(before);
         return;
     }
     // The whole table is locked so that a card and its duplicate change together.
     if (!FIL_LOCK(10)) {
-        DBSELECTAREA(before);
         return;
     }
     const int order = ORDSETFOCUS(1);
@@ -91,7 +89,6 @@ void AS_DUBLOWANE() {
     DBUNLOCK();
     ORDSETFOCUS(order);
     DBGOTOP();
-    DBSELECTAREA(before);
 }
 
 }  // namespace sklad

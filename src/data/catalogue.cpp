@@ -102,7 +102,7 @@ std::string hh_from_bmr(std::string_view bmr) {
 
 void close_period() {
     for (int area = 2; area <= 250; ++area)
-        if (area != 149) workareas().close(area);
+        if (area != kOneCopyGuardArea) workareas().close(area);
 }
 
 bool table_unavailable(std::string_view path) {
@@ -144,14 +144,13 @@ IndexFile dd_index(std::string_view table_path) {
 int as_group_order() {
     const int area = SELECT("as");
     if (area == 0) return 0;
-    const int before = SELECT();
+    const SelectedArea before;
     DBSELECTAREA(area);
     int found = 0;
     for (int order = 5; order >= 3 && found == 0; --order) {
         const std::string key = INDEXKEY(order);
         if (begins_with(key, "T_W_O_K") || begins_with(key, "ATEST") || same_text(key, "MAG+STR(CENA2,7,2)")) found = order;
     }
-    DBSELECTAREA(before);
     return found;
 }
 

@@ -48,8 +48,14 @@ std::string table_path(const CatalogueTable& t, std::string_view period);
 std::string index_path(const CatalogueTable& t, const IndexFile& index, std::string_view period);
 // "MM.YY" -> "YY\MM"; "" when the text is not a month.
 std::string hh_from_bmr(std::string_view bmr);
+// "YY\MM" of today.
+std::string hh_today();
 
-// Closes every work area from 2 to 250 except 149 (the one-copy guard): the period's tables.
+// The work area of the one-copy guard (workstation.h): open for the whole run, whatever period.
+inline constexpr int kOneCopyGuardArea = 149;
+
+// Closes every work area from 2 to 250 but the one-copy guard's (kOneCopyGuardArea): the
+// period's tables, whatever area is selected.
 void close_period();
 // "Plik " + path + " niedostepny" for two seconds; false.
 bool table_unavailable(std::string_view path);

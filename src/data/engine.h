@@ -81,6 +81,18 @@ void DBSELECTAREA(int area);  // 0: the first free area
 void DBSELECTAREA(std::string_view alias);
 int SELECT();                        // the selected area
 int SELECT(std::string_view alias);  // the area holding alias, 0 when none
+
+// Gives the selected work area back when the scope ends, however the routine leaves it.
+class SelectedArea {
+  public:
+    SelectedArea() : area_(SELECT()) {}
+    ~SelectedArea() { DBSELECTAREA(area_); }
+    SelectedArea(const SelectedArea&) = delete;
+    SelectedArea& operator=(const SelectedArea&) = delete;
+
+  private:
+    int area_;
+};
 std::string ALIAS(int area = 0);     // upper case, "" for an unused area
 bool USED();
 

@@ -14,10 +14,9 @@ constexpr int kFirmArea = 1;
 // Runs `step` with area 1 selected and reselects the caller's area afterwards.
 template <class F>
 bool in_firm_area(F step) {
-    const int before = SELECT();
+    const SelectedArea before;
     DBSELECTAREA(kFirmArea);
     const bool ok = step();
-    DBSELECTAREA(before);
     return ok;
 }
 

@@ -220,10 +220,9 @@ bool exchange_rates() {
 }
 
 std::string firm_period() {
-    const int before = SELECT();
+    const SelectedArea before;
     DBSELECTAREA(1);
     std::string hh = USED() && FIELDPOS("BMR") > 0 ? hh_from_bmr(field_text("BMR")) : "";
-    DBSELECTAREA(before);
     return hh.empty() ? hh_today() : hh;
 }
 

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "data/access.h"
+#include "data/catalogue.h"
 #include "data/engine.h"
 #include "data/pending.h"
 #include "data/settings_file.h"
@@ -167,7 +168,7 @@ void archive_operator_log() {
     std::error_code ec;
     if (!log || fs::file_size(*log, ec) == 0 || ec) return;
     const Date today = DATE();
-    if (HH != STR2(today.year() % 100) + "\\" + STR2(today.month())) return;
+    if (HH != hh_today()) return;
     const int month = today.month() == 1 ? 12 : today.month() - 1;
     const int year = today.month() == 1 ? today.year() - 1 : today.year();
     const std::string target = "OPERATOR\\20" + STR2(year % 100) + "_" + STR2(month) + ".TXT";

@@ -18,8 +18,6 @@ void badly_closed_month();
 // The period folder to use when `hh` holds no stock cards: today's month, else the newest month
 // back to January of year 01 that has them; `hh` itself when none has.
 std::string find_period(std::string_view hh);
-// "YY\MM" of today.
-std::string hh_today();
 
 // The local date a file was last written; the empty date when it cannot be read.
 Date file_date(const std::filesystem::path& file);

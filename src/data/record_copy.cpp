@@ -141,7 +141,7 @@ bool _APPEND_X_FROM_Y(int x, int y, const Condition& for_condition, bool keep) {
 namespace {
 
 bool update(int x, int y, std::string_view key, bool zero_variant) {
-    const int caller = SELECT();
+    const SelectedArea caller;
     auto& wa = workareas();
     Table& to = wa.table(x);
     Table& from = wa.table(y);
@@ -167,7 +167,6 @@ bool update(int x, int y, std::string_view key, bool zero_variant) {
         to.set_order(order == 0 ? 0 : 1);
     }
     flush(x);
-    DBSELECTAREA(caller);
     return true;
 }
 
@@ -181,7 +180,7 @@ bool UPDATE0_X_FROM_Y(int x, int y, std::string_view key) {
 }
 
 bool ZAMIEN_X_FROM_Y(int x, int y, const Condition& condition) {
-    const int caller = SELECT();
+    const SelectedArea caller;
     auto& wa = workareas();
     Table& to = wa.table(x);
     Table& from = wa.table(y);
@@ -223,7 +222,6 @@ bool ZAMIEN_X_FROM_Y(int x, int y, const Condition& condition) {
     to.set_hide_deleted(hid_to);
     to.set_order(order);
     flush(x);
-    DBSELECTAREA(caller);
     return true;
 }
 

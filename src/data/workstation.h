@@ -55,7 +55,7 @@ bool firma_needs_rebuild(const Fields& fields, std::string_view argument);
 void create_firma();
 
 // ---- one copy per computer (workstation_guard.cpp)
-// With VATJEDEN.TXT: holds C:\VAT_ROB\PROGRAM exclusively in area 149 for the whole run. False
+// With VATJEDEN.TXT: holds C:\VAT_ROB\PROGRAM exclusively in kOneCopyGuardArea for the whole run. False
 // (after "Program juz otwarty na pasku") when another copy on this computer holds it.
 bool one_copy_per_computer();
 

@@ -1,8 +1,9 @@
 // One copy per computer (marker VATJEDEN.TXT): a table on the computer's own disk that a running
-// copy holds exclusively in area 149 for the whole run.
+// copy holds exclusively in its own work area (kOneCopyGuardArea) for the whole run.
 #include <filesystem>
 
 #include "data/access.h"
+#include "data/catalogue.h"
 #include "data/engine.h"
 #include "data/workstation.h"
 #include "platform/table/errors.h"
@@ -16,8 +17,6 @@ namespace sklad {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kGuardArea = 149;
 
 // Today's date and the time the copy started, in the guard's one record.
 void stamp() {
@@ -42,8 +41,8 @@ bool one_copy_per_computer() {
     if (!FUN_FOLDER("C:\\VAT_ROB")) return true;
     const fs::path folder = host_path("C:\\VAT_ROB");
     const std::string table = (folder / "program").string();
-    const int before = SELECT();
-    DBSELECTAREA(kGuardArea);
+    const SelectedArea before;
+    DBSELECTAREA(kOneCopyGuardArea);
     DBCLOSEAREA();
     bool may_run = true;
     std::error_code ec;
@@ -56,7 +55,7 @@ bool one_copy_per_computer() {
         }
     } else if (!FILE_X("VATJEDEN.XXX") || FILE_X("C:\\VAT_ROB\\VATJEDEN.TXT")) {
         TWORZ(table + ",NR,C,1,0,DATA,D,8,0,CZAS_IN,C,8,0,CZAS_OUT,C,8,0", true, STACJA);
-        DBSELECTAREA(kGuardArea);
+        DBSELECTAREA(kOneCopyGuardArea);
         if (open_guard(table)) {
             stamp();
         } else if (NETERR()) {
@@ -67,7 +66,6 @@ bool one_copy_per_computer() {
             _OKNO_("Co jest grane ?", 5.0);
         }
     }
-    DBSELECTAREA(before);
     return may_run;
 }
 

@@ -133,7 +133,7 @@ bool WYLOGOWAC() {
 }
 
 bool ZMIANAOPERATORA() {
-    const int was = SELECT();
+    const SelectedArea was;
     const std::string drukarka = M_DRUKARKA;
     const std::string nr = M_NR;
     DISPOUTAT(0, 72, TIME());
@@ -142,7 +142,6 @@ bool ZMIANAOPERATORA() {
         TB_PRAWA();
         if (logged_in()) break;
         if (LASTKEY() == K_ESC) {
-            DBSELECTAREA(was);
             return false;
         }
     }
@@ -171,7 +170,6 @@ bool ZMIANAOPERATORA() {
         }
     }
     TOJESTKASA = PRAWA1(8);
-    DBSELECTAREA(was);
     return true;
 }
 

@@ -120,14 +120,13 @@ std::string scale_stations() {
 void check_document_kinds() {
     const int slow = SELECT("slow");
     if (slow == 0 || trim(ARC_RD).empty()) return;
-    const int was = SELECT();
+    const SelectedArea was;
     DBSELECTAREA(slow);
     const long at = RECNO();
     const int order = ORDSETFOCUS(1);
     if (!DBSEEK(Value(ARC_RD))) ARC_RD = std::string(3, ' ');
     ORDSETFOCUS(order);
     DBGOTO(at);
-    DBSELECTAREA(was);
 }
 
 // The list's own keys on the current record.

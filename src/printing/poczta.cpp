@@ -48,11 +48,10 @@ std::vector<std::string> command_words() {
 std::string contractor_address() {
     const int area = SELECT("ZO");
     if (area == 0) return {};
-    const int before = SELECT();
+    const SelectedArea before;
     DBSELECTAREA(area);
     std::string address;
     if (!EOF() && FIELDPOS("E_MAIL") > 0) address = ALLTRIM(field_text("E_MAIL"));
-    DBSELECTAREA(before);
     return address;
 }
 

@@ -4,6 +4,7 @@
 
 #include "data/access.h"
 #include "data/engine.h"
+#include "data/period.h"
 #include "data/rows.h"
 #include "screens/browse_list.h"
 #include "screens/colours.h"
@@ -35,20 +36,13 @@ const std::string& key_line_text(const Running& r) {
 
 void draw_key_line(const Running& r) { show_key_line(key_line_text(r), FILTRUJ); }
 
-// The open period folder "YY\MM", when it is set.
-std::optional<std::string> period() {
-    if (HH.size() < 5) return std::nullopt;
-    return HH;
-}
-
 void title(const CardFile& s, bool current) {
     const std::string colour = colour_frame();
     std::string bar = s.title.substr(0, 80);
     bar.resize(80, ' ');
     DISPOUTAT(14, 0, bar, colour);
     DISPOUTAT(14, 33, INDEXKEY().substr(0, 31), colour);
-    const auto hh = period();
-    if (!current && hh) DISPOUTAT(14, 65, MIESIAC(hh->substr(3, 2), hh->substr(0, 2)), colour);
+    if (!current && HH.size() >= 5) DISPOUTAT(14, 65, MIESIAC(HH.substr(3, 2), HH.substr(0, 2)), colour);
 }
 
 // The current list row in the row colour, and the form of the current record.
@@ -158,19 +152,6 @@ void default_view(const CardFile& s) {
 }
 
 }  // namespace
-
-bool is_current_period() {
-    const auto hh = period();
-    if (!hh || SELECT("FIRMA") == 0) return true;
-    std::string bmr;
-    try {
-        const Value v = workareas().expression("FIRMA->BMR")();
-        if (auto* s = std::get_if<std::string>(&v)) bmr = *s;
-    } catch (const std::exception&) {
-        return true;  // a firm table without the month: nothing to compare with
-    }
-    return bmr.substr(0, 5) == hh->substr(3, 2) + "." + hh->substr(0, 2);
-}
 
 bool card_file(const CardFile& s) {
     install_workarea_rows();

@@ -62,8 +62,4 @@ struct CardFile {
 // default filter on its first record. True.
 bool card_file(const CardFile& screen);
 
-// Whether the open period folder (HH) is the firm's current month (FIRMA->BMR); true when either is
-// not known yet.
-bool is_current_period();
-
 }  // namespace sklad

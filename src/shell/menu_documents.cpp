@@ -22,11 +22,10 @@ bool restricted() { return M_NAZWISKO.find("(R)") != std::string::npos; }
 
 void first_order_top(std::string_view alias) {
     if (SELECT(alias) == 0) return;
-    const int area = SELECT();
+    const SelectedArea area;
     DBSELECTAREA(alias);
     if (!INDEXKEY(1).empty()) ORDSETFOCUS(1);
     DBGOTOP();
-    DBSELECTAREA(area);
 }
 
 void search_menu() {
@@ -132,12 +131,11 @@ void DOWODY() {
              if (p3 || !r13 || p1) return;
              M_RD = "WZ ";
              if (KOP_DDMMRR(1)) {
-                 const int area = SELECT();
+                 const SelectedArea area;
                  DBSELECTAREA(66);
                  DBU_RAP(1);
                  DBSELECTAREA(66);
                  DBCLOSEAREA();
-                 DBSELECTAREA(area);
              }
              first_order_top("dowod");
          })},

@@ -41,11 +41,10 @@ void draw_computer() {
 
 std::string firm_name() {
     if (SELECT("firma") == 0) return "";
-    const int area = SELECT();
+    const SelectedArea area;
     DBSELECTAREA("firma");
     std::string name = trim(field_text("nodb"));
     bool second_line = FIELDPOS("nodb1") > 0 && !trim(field_text("nodb1")).empty();
-    DBSELECTAREA(area);
     return second_line ? std::string(32, ' ') : name;
 }
 

@@ -24,10 +24,9 @@ template <class F>
 bool in_area(std::string_view alias, F body) {
     const int area = SELECT(alias);
     if (area == 0) return false;
-    const int was = SELECT();
+    const SelectedArea was;
     DBSELECTAREA(area);
     body();
-    DBSELECTAREA(was);
     return true;
 }
 

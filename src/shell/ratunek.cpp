@@ -90,17 +90,6 @@ void rebuild(const std::string& path) {
     DBCLOSEAREA();
 }
 
-// Every work area but the firm table's and the one-copy guard's is closed.
-void close_period_areas() {
-    const int before = SELECT();
-    for (int area = 2; area <= 250; ++area) {
-        if (area == 149 || !workareas().used(area)) continue;
-        DBSELECTAREA(area);
-        DBCLOSEAREA();
-    }
-    DBSELECTAREA(before);
-}
-
 }  // namespace
 
 bool ODSWIEZ(std::string_view folder) {
@@ -160,7 +149,7 @@ bool RATUNEK() {
     DBGOTOP();
     if (!EOF() && FIELDPOS("BMR") > 0) HH = hh_from_bmr(field_text("BMR"));
     DBSELECTAREA(before);
-    close_period_areas();
+    close_period();
     _OKNO_("NIE WOLNO PRZERWAC");
     // Without a period there is nothing to repair but the indexes; the working folder itself
     // holds the firm table, which must stay as it is.

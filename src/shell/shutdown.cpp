@@ -2,6 +2,7 @@
 #include "shell/shutdown.h"
 
 #include "data/access.h"
+#include "data/catalogue.h"
 #include "data/engine.h"
 #include "data/operator_log.h"
 #include "data/workstation.h"
@@ -32,8 +33,7 @@ bool AUTO_GG(std::string_view /*warehouse*/) { return false; }
 bool end_of_work_transfer() {
     if (AUTO_GG_ZROBIONE || !FILE_X("AUTO_GG.TXT")) return false;
     if (SELECT("dow") == 0 || SELECT("dowod") == 0) return false;
-    const Date today = DATE();
-    if (HH != STR2(today.year() % 100) + "\\" + STR2(today.month())) return false;
+    if (HH != hh_today()) return false;
     AUTO_GG_ZROBIONE = true;
     for (const char* warehouse : {"1", "3", "4", "5", "6", "7", "8", "9"}) AUTO_GG(warehouse);
     return true;

@@ -99,13 +99,6 @@ bool period_prompt() {
     return true;
 }
 
-void close_all_but_firm_and_operators() {
-    for (int a = 2; a <= 250; ++a) {
-        if (a == 149) continue;
-        if (workareas().used(a)) workareas().close(a);
-    }
-}
-
 // The orderly end after registration: slot released, tables closed, the log's "K".
 int end_run(int code, bool goodbye) {
     finish_work(goodbye ? "KONIEC PRACY PROGRAMU" : "");
@@ -159,7 +152,7 @@ int sklad_start(std::string_view argument) {
     if (starts(WWW, "999")) {
         STACJA = 1;
         if (!RATUNEK()) return 1;
-        close_all_but_firm_and_operators();
+        close_period();
     }
     if (WWW.empty() && !period_prompt()) return 0;
     if (WWW.size() == 5 && WWW[2] == '.' && !period_has_data(WWW)) {
