@@ -12,6 +12,7 @@
 #include "data/operator_log.h"
 #include "platform/table/errors.h"
 #include "platform/table/structure.h"
+#include "platform/text/basic.h"
 #include "ui/console.h"
 #include "ui/dialogs.h"
 #include "ui/drives.h"
@@ -19,19 +20,14 @@
 
 namespace sklad {
 
+using platform::text::ascii_upper;
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string upper(std::string_view s) {
-    std::string u(s);
-    for (char& c : u)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return u;
-}
-
 bool starts_with_folder(std::string_view path, std::string_view folder) {
-    std::string u = upper(path);
+    std::string u = ascii_upper(path);
     std::replace(u.begin(), u.end(), '\\', '/');
     return u.rfind(folder, 0) == 0;
 }
@@ -225,7 +221,7 @@ bool TWORZ(std::string_view spec, bool /*overwrite*/, int number, std::source_lo
         return false;
     }
     // A period's document-header table recreated: kept in the log, newest first.
-    std::string u = upper(table.path);
+    std::string u = ascii_upper(table.path);
     std::replace(u.begin(), u.end(), '\\', '/');
     if (u.find("/DOWOD") != std::string::npos && u.find("ROB/DOWOD") == std::string::npos)
         write_dowod_log(table.path, where);

@@ -10,9 +10,9 @@
 #include "data/access.h"
 #include "data/engine.h"
 #include "session/memvar.h"
-#include "ui/dialogs.h"
 #include "session/program.h"
 #include "session/settings.h"
+#include "ui/dialogs.h"
 
 namespace sklad {
 

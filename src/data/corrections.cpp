@@ -8,20 +8,18 @@
 #include "data/engine.h"
 #include "data/rebuild_steps.h"
 #include "platform/table/table.h"
+#include "platform/text/basic.h"
 #include "ui/console.h"
 #include "ui/dialogs.h"
 
 namespace sklad {
 
+using platform::text::trim_right;
+
 namespace fs = std::filesystem;
 using platform::table::Table;
 
 namespace {
-
-std::string trim_right(std::string s) {
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
 
 struct Fix {
     std::function<bool(const char* record)> needed;

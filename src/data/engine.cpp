@@ -4,20 +4,17 @@
 
 #include <memory>
 
+#include "platform/text/basic.h"
 #include "session/memvar.h"
 #include "ui/console.h"
 
 namespace sklad {
 
+using platform::text::ascii_lower;
+
 namespace table = platform::table;
 
 namespace {
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 
 // Session variables reach expressions by name or as M->name / MEMVAR->name. A number takes part
 // with the width STR() gives a variable (10 digits and its decimals).
@@ -89,9 +86,9 @@ std::filesystem::path table_file(std::string_view name, std::string_view extensi
         if (c == '\\') c = '/';
     std::filesystem::path p(s);
     if (p.is_absolute())
-        p.replace_filename(lower(p.filename().string()));
+        p.replace_filename(ascii_lower(p.filename().string()));
     else
-        p = lower(s);
+        p = ascii_lower(s);
     if (!p.has_extension()) p += std::string(extension);
     return p;
 }

@@ -11,10 +11,10 @@
 #include "platform/table/errors.h"
 #include "platform/table/structure.h"
 #include "session/memvar.h"
-#include "ui/dialogs.h"
-#include "ui/format.h"
 #include "session/program.h"
 #include "session/settings.h"
+#include "ui/dialogs.h"
+#include "ui/format.h"
 
 namespace sklad {
 

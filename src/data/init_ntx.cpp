@@ -10,11 +10,11 @@
 #include "data/rebuild_steps.h"
 #include "data/table_upgrade.h"
 #include "platform/table/structure.h"
+#include "session/program.h"
+#include "session/settings.h"
 #include "ui/console.h"
 #include "ui/dialogs.h"
 #include "ui/format.h"
-#include "session/program.h"
-#include "session/settings.h"
 
 namespace sklad {
 

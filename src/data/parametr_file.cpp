@@ -3,10 +3,13 @@
 #include <charconv>
 #include <optional>
 
+#include "platform/text/basic.h"
 #include "platform/value/decimal.h"
 #include "platform/value/value.h"
 
 namespace sklad {
+
+using platform::text::ascii_upper;
 
 namespace {
 
@@ -15,13 +18,6 @@ constexpr int kMaxWidth = 4096;
 
 bool name_char(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
 }
 
 // Splits off the next blank-separated word.
@@ -102,7 +98,7 @@ std::optional<SettingEntry> parse_line(std::string_view line, std::string& why) 
     if (name.empty() || name.size() > 32) return why = "zla nazwa", std::nullopt;
     for (char c : name)
         if (!name_char(c)) return why = "zla nazwa", std::nullopt;
-    e.name = upper(name);
+    e.name = ascii_upper(name);
     if (type.size() != 1 || std::string_view("CNDL").find(type[0]) == std::string_view::npos)
         return why = "zly typ", std::nullopt;
     e.type = type[0];

@@ -11,11 +11,16 @@
 #include "data/value_files.h"
 #include "data/vat.h"
 #include "platform/file/lockfile.h"
+#include "platform/text/basic.h"
 #include "session/data.h"
 #include "ui/console.h"
 #include "ui/dialogs.h"
 
 namespace sklad {
+
+using platform::text::ascii_upper;
+
+using platform::text::trim;
 
 namespace {
 
@@ -30,18 +35,6 @@ constexpr std::size_t kMaxFile = 1 << 20;
 
 // J_PTUZ as the file holds it while the running copy treats slot Z as exempt.
 std::string ptuz_in_file;
-
-std::string trimmed(std::string_view s) {
-    auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return "";
-    return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
-}
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 // What the file keeps for a setting: the global printer model and the saved slot Z, not the
 // values this copy uses while it runs.
@@ -66,7 +59,7 @@ SettingEntry entry_of(const SettingDef& d) {
 
 void report(const std::string& file, const std::vector<std::string>& problems) {
     if (problems.empty()) return;
-    _OKNO_("USZKODZONY PLIK " + upper(file) + " !", 3);
+    _OKNO_("USZKODZONY PLIK " + ascii_upper(file) + " !", 3);
     _OKNO_("Brakujace ustawienia - wartosci domyslne", 3);
 }
 
@@ -111,7 +104,7 @@ bool write_settings(const std::string& path, const std::set<std::string>& keys, 
         replace_file(path, entries);
         return true;
     } catch (const std::exception& e) {
-        return table_failure("BLAD ZAPISU PLIKU " + upper(fs::path(path).filename().string()) + " !", e, 3);
+        return table_failure("BLAD ZAPISU PLIKU " + ascii_upper(fs::path(path).filename().string()) + " !", e, 3);
     }
 }
 
@@ -126,7 +119,7 @@ void force_settings() {
     if (PTUZ_ZWOLNIONA) J_PTUZ = "ZW";
     if (J_WALUTA == "N") JEST_WALUTA = "N";
     // An empty supervisor password would let every password prompt pass without asking.
-    if (trimmed(J_BOSS).empty()) find_setting("J_BOSS")->reset();
+    if (trim(J_BOSS).empty()) find_setting("J_BOSS")->reset();
 }
 
 SettingsRead read_settings_file(PrinterModel model, const std::string& path) {
@@ -191,7 +184,7 @@ std::vector<std::string> changed_settings(const SettingsState& before) {
 
 bool write_settings_file(const std::vector<std::string>& keys, const std::string& path) {
     std::set<std::string> wanted;
-    for (const auto& k : keys) wanted.insert(upper(k));
+    for (const auto& k : keys) wanted.insert(ascii_upper(k));
     return write_settings(path, wanted, false);
 }
 
@@ -212,11 +205,11 @@ void settings_at_start(std::string_view argument) {
         force_settings();
         write_all_settings();
     }
-    if (argument.substr(0, 1) == "3" && trimmed(J_DF_NAZWA) != "ORHMET") {
+    if (argument.substr(0, 1) == "3" && trim(J_DF_NAZWA) != "ORHMET") {
         J_I3 = "3";
         write_settings_file({"J_I3"});
     }
-    if (J_PTUA == "--" || J_PTUA == "22" || trimmed(J_PTUA).empty()) {
+    if (J_PTUA == "--" || J_PTUA == "22" || trim(J_PTUA).empty()) {
         const SettingsState before = settings_state();
         for (const char* name : {"J_PTUA", "J_PTUB", "J_PTUC", "J_PTUD", "J_PTUE", "J_PTUF", "J_PTUZ"})
             find_setting(name)->reset();

@@ -22,10 +22,6 @@ using namespace operators_detail;
 
 namespace {
 
-bool zawiera(std::string_view text, std::string_view token) {
-    return platform::console::to_upper(text).find(token) != std::string::npos;
-}
-
 // The run-time service codes: on the supervisor's record the default correction password, on any
 // other the restore password, followed by the day of the month and the hour. Anyone who knows the
 // rule could log in as anybody, so they are taken only where the marker file switches them on.
@@ -77,7 +73,7 @@ void printer_model(bool inny_operator) {
         LJ_DF_NAZWA = "";
     }
     for (const char* model : {"DF-300W", "DF-300Q", "DF-300", "ORHMET", "FP-600"}) {
-        if (!zawiera(M_DRUKARKA, model)) continue;
+        if (!contains_any_case(M_DRUKARKA, model)) continue;
         if (LJ_DF_NAZWA.empty()) LJ_DF_NAZWA = J_DF_NAZWA;
         J_DF_NAZWA = pad(model, 10);
         return;
@@ -146,16 +142,16 @@ bool ZMIANAOPERATORA() {
         }
     }
 
-    JEST_DF_300 = zawiera(M_DRUKARKA, "COM") || zawiera(M_DRUKARKA, "DF_IP") || !trim(J_DF).empty();
+    JEST_DF_300 = contains_any_case(M_DRUKARKA, "COM") || contains_any_case(M_DRUKARKA, "DF_IP") || !trim(J_DF).empty();
     printer_model(M_NR != nr);
-    if ((zawiera(M_DRUKARKA, "COM") || zawiera(M_DRUKARKA, "DF_IP")) && M_DRUKARKA != drukarka && !PRAWA2("RAMPA")) {
+    if ((contains_any_case(M_DRUKARKA, "COM") || contains_any_case(M_DRUKARKA, "DF_IP")) && M_DRUKARKA != drukarka && !PRAWA2("RAMPA")) {
         __KEYBOARD({K_ENTER});
         DF_300();
     }
-    if (zawiera(M_DRUKARKA, "DIBAL")) {
+    if (contains_any_case(M_DRUKARKA, "DIBAL")) {
         int port = 1;
         for (int p = 1; p <= 4; ++p)
-            if (zawiera(M_DRUKARKA, "DIBAL" + std::to_string(p))) {
+            if (contains_any_case(M_DRUKARKA, "DIBAL" + std::to_string(p))) {
                 port = p;
                 break;
             }

@@ -5,17 +5,6 @@
 
 namespace sklad::operators_detail {
 
-std::string trim(std::string_view s) {
-    const std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
-
-std::string rtrim(std::string_view s) {
-    const std::size_t e = s.find_last_not_of(' ');
-    return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
-
 std::string pad(std::string_view s, std::size_t n) {
     std::string out(s.substr(0, n));
     out.resize(n, ' ');

@@ -7,12 +7,13 @@
 #include <utility>
 
 #include "data/engine.h"
+#include "platform/text/basic.h"
 #include "screens/browse_list.h"
 
 namespace sklad::operators_detail {
 
-std::string trim(std::string_view s);   // both ends
-std::string rtrim(std::string_view s);  // trailing blanks only
+using platform::text::trim;
+using platform::text::trim_right;
 std::string pad(std::string_view s, std::size_t n);  // cut or padded with blanks to n
 // A text field of the current record; "" when the table lacks it.
 std::string prawa_field(std::string_view field);

@@ -7,7 +7,6 @@
 #include "printing/pdf.h"
 #include "printing/pliki.h"
 #include "printing/podglad.h"
-#include "printing/tekst.h"
 #include "printing/wydruk.h"
 #include "session/data.h"
 #include "session/printing.h"

@@ -14,11 +14,11 @@
 #include "platform/printer/render.h"
 #include "platform/text/cp852.h"
 #include "printing/pliki.h"
-#include "printing/tekst.h"
 #include "printing/vat_ini.h"
 #include "session/printing.h"
 #include "ui/console.h"
 #include "ui/dialogs.h"
+#include "ui/format.h"
 
 namespace sklad {
 
@@ -187,7 +187,7 @@ bool FILETOPRINTER(std::string_view file, std::string_view from_text, std::strin
     const long from = from_text.empty() ? 0 : VAL(from_text);
     const long to = to_text.empty() ? 999999 : VAL(to_text);
     if (from >= to) return false;
-    if (ZAWIERA(file, "ELTRON") || ZAWIERA(file, "ZEBRA")) {
+    if (contains_any_case(file, "ELTRON") || contains_any_case(file, "ZEBRA")) {
         auto bytes = read_for_printing(file);
         return bytes && print_raw("ELTRON", file, *bytes);
     }

@@ -12,7 +12,6 @@
 #include "printing/kody.h"
 #include "printing/pliki.h"
 #include "printing/pytania.h"
-#include "printing/tekst.h"
 #include "session/data.h"
 #include "session/printing.h"
 #include "ui/console.h"
@@ -283,7 +282,7 @@ std::string PDF_WYDRUKU(std::string_view kind, std::string_view number, std::str
 
 std::string document_pdf(std::string_view kind, std::string_view number, std::string_view opis,
                           std::string_view source) {
-    if (!ZAWIERA(opis, "PDF")) return {};
+    if (!contains_any_case(opis, "PDF")) return {};
     const std::string pdf = PDF_WYDRUKU(kind, number, "PDF", source);
     if (pdf.empty()) return {};
     const std::string name = name_part(kind) + "_" + name_part(number) + ".PDF";

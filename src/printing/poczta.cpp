@@ -10,7 +10,6 @@
 #include "printing/pdf.h"
 #include "printing/pliki.h"
 #include "printing/pytania.h"
-#include "printing/tekst.h"
 #include "printing/vat_ini.h"
 #include "session/data.h"
 #include "session/printing.h"

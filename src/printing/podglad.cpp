@@ -12,7 +12,6 @@
 #include "printing/pliki.h"
 #include "printing/poczta.h"
 #include "printing/pytania.h"
-#include "printing/tekst.h"
 #include "session/data.h"
 #include "ui/console.h"
 #include "ui/dialogs.h"

@@ -1,10 +1,10 @@
 #include "printing/pytania.h"
 
 #include "printing/pliki.h"
-#include "printing/tekst.h"
 #include "ui/console.h"
 #include "ui/dialogs.h"
 #include "ui/drives.h"
+#include "ui/format.h"
 #include "ui/forms.h"
 
 namespace sklad {

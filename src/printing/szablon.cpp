@@ -6,9 +6,9 @@
 #include "printing/druk.h"
 #include "printing/drukarka.h"
 #include "printing/pliki.h"
-#include "printing/tekst.h"
 #include "printing/wydruk.h"
 #include "ui/console.h"
+#include "ui/format.h"
 
 namespace sklad {
 

@@ -8,8 +8,8 @@
 #include <stdexcept>
 
 #include "data/engine.h"
-#include "printing/tekst.h"
 #include "ui/console.h"
+#include "ui/format.h"
 
 namespace sklad {
 

@@ -5,6 +5,7 @@
 #include "data/vat.h"
 #include "operators/operators.h"
 #include "operators/rights.h"
+#include "platform/text/basic.h"
 #include "platform/text/cp852.h"
 #include "screens/help.h"
 #include "session/program.h"
@@ -16,13 +17,9 @@
 
 namespace sklad {
 
-namespace {
+using platform::text::trim;
 
-std::string trim(std::string s) {
-    s.erase(s.find_last_not_of(' ') + 1);
-    s.erase(0, std::min(s.find_first_not_of(' '), s.size()));
-    return s;
-}
+namespace {
 
 std::string padded(std::string_view text, int width) {
     std::string s(text);

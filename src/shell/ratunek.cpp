@@ -16,10 +16,13 @@
 #include "data/workstation.h"
 #include "platform/table/errors.h"
 #include "platform/table/structure.h"
+#include "platform/text/basic.h"
 #include "ui/console.h"
 #include "ui/dialogs.h"
 
 namespace sklad {
+
+using platform::text::ascii_upper;
 
 namespace fs = std::filesystem;
 
@@ -36,12 +39,6 @@ constexpr const char* kEntryLayout =
     "ILOSC,N,15,3,WARTOSC,N,14,2,PODATEK0,C,2,0,PODATEK,N,14,4,BRUTTO,N,14,2,SWW,C,8,0,"
     "PKWIU,C,10,0,CENA_N,N,14,2";
 
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 // The first 30 table files of a folder, by name.
 std::vector<std::string> tables_of(const fs::path& dir) {
     std::vector<std::string> names;
@@ -50,7 +47,7 @@ std::vector<std::string> tables_of(const fs::path& dir) {
         const std::string name = it->path().filename().string();
         if (it->is_regular_file(ec) && fnmatch("*.dbf", name.c_str(), FNM_CASEFOLD) == 0) names.push_back(name);
     }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return upper(a) < upper(b); });
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return ascii_upper(a) < ascii_upper(b); });
     if (names.size() > 30) names.resize(30);
     return names;
 }
@@ -98,7 +95,7 @@ bool ODSWIEZ(std::string_view folder) {
     const ScreenImage screen = SAVESCREEN(16, 32, 19, 68);
     const int before = SELECT();
     for (const std::string& file : tables_of(dir)) {
-        const std::string name = upper(file);
+        const std::string name = ascii_upper(file);
         if (name.size() <= 5 || name.find('-') != std::string::npos || name.rfind("XXX", 0) == 0) continue;
         const std::string stem = name.substr(0, name.size() - 4);
         const std::string path = prefix + stem;

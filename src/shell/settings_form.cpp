@@ -3,6 +3,7 @@
 #include "data/access.h"
 #include "data/vat.h"
 #include "operators/rights.h"
+#include "platform/text/basic.h"
 #include "platform/text/cp852.h"
 #include "shell/editors.h"
 #include "ui/console.h"
@@ -10,6 +11,8 @@
 #include "ui/forms.h"
 
 namespace sklad {
+
+using platform::text::trim;
 
 namespace {
 
@@ -25,12 +28,6 @@ Decimal number_of(const SettingDef& d) {
     Value v = d.get();
     if (auto n = std::get_if<Decimal>(&v)) return *n;
     return Decimal(0);
-}
-
-std::string trimmed(std::string_view s) {
-    auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return "";
-    return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
 }
 
 bool shown(const SettingDef& d) {
@@ -99,10 +96,10 @@ bool check_setting(const SettingDef& d, const SettingsState& at_start) {
     if (check == "@KP") return v.rfind("KP", 0) == 0 || refuse();
     if (check == "@KW") return v.rfind("KW", 0) == 0 || refuse();
     if (check == "@F") return v.rfind("F", 0) == 0 || refuse();
-    if (check == "@MAG") return (trimmed(v) != "" && trimmed(v) != "0") || refuse();
+    if (check == "@MAG") return (trim(v) != "" && trim(v) != "0") || refuse();
     if (check == "@NO0") return v.find('0') == std::string::npos || refuse();
     if (check == "@LIT") return (v.size() == 1 && v[0] >= 'A' && v[0] <= 'Z') || refuse();
-    if (check == "@OPA") return !trimmed(v).empty() || refuse();
+    if (check == "@OPA") return !trim(v).empty() || refuse();
     if (check == "@VAT") return VAT_DOMYSLNY();
     if (check == "@PTU") {
         std::string slot = v;
@@ -111,7 +108,7 @@ bool check_setting(const SettingDef& d, const SettingsState& at_start) {
         return true;
     }
     if (check == "@KOD13W") {
-        if (trimmed(v).empty()) d.set(std::string("XX"));
+        if (trim(v).empty()) d.set(std::string("XX"));
         return true;
     }
     const Decimal n = number_of(d);

@@ -13,6 +13,7 @@
 #include "operators/rights.h"
 #include "platform/console/clock.h"
 #include "platform/console/terminal.h"
+#include "platform/text/basic.h"
 #include "platform/text/cp852.h"
 #include "session/program.h"
 #include "shell/editors.h"
@@ -29,17 +30,13 @@
 
 namespace sklad {
 
-namespace {
+using platform::text::ascii_upper;
 
-std::string upper(std::string_view s) {
-    std::string u(s);
-    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
+namespace {
 
 bool starts(std::string_view s, std::string_view prefix, bool any_case = false) {
     if (s.size() < prefix.size()) return false;
-    return any_case ? upper(s.substr(0, prefix.size())) == upper(prefix) : s.substr(0, prefix.size()) == prefix;
+    return any_case ? ascii_upper(s.substr(0, prefix.size())) == ascii_upper(prefix) : s.substr(0, prefix.size()) == prefix;
 }
 
 void banner() {

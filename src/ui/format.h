@@ -2,9 +2,12 @@
 // Small text helpers every screen and printout uses: zero-padded numbers, month names and lengths,
 // period ranges, Roman-numeral dates and centring.
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "platform/console/picture.h"
+#include "platform/text/basic.h"
 #include "platform/value/decimal.h"
 #include "platform/value/value.h"
 
@@ -21,5 +24,16 @@ std::string P_MIES(std::string_view period);                      // period "YY/
 std::string DTOC_X(platform::Date d);                             // "05.XII.2024"
 bool T_N(std::string_view c);                                     // "T" or "N"
 bool SPR(std::string_view c);                                     // "A", "B", "C" or "D"
+
+// ---- the xBase text functions
+inline std::string ALLTRIM(std::string_view s) { return platform::text::trim(s); }
+inline std::string UPPER(std::string_view s) { return platform::console::to_upper(s); }
+// The leading number of a text ("  12" is 12; anything else 0).
+inline long VAL(std::string_view s) { return std::strtol(ALLTRIM(s).c_str(), nullptr, 10); }
+
+// Whether `text` holds `token`, letter case ignored.
+inline bool contains_any_case(std::string_view text, std::string_view token) {
+    return UPPER(text).find(UPPER(token)) != std::string::npos;
+}
 
 }  // namespace sklad

@@ -1,9 +1,12 @@
 #include "ui/slownie.h"
 
+#include "platform/text/basic.h"
 #include "platform/text/cp852.h"
 #include "platform/text/overstrike.h"
 
 namespace sklad {
+
+using platform::text::trim;
 
 using platform::Decimal;
 
@@ -69,12 +72,6 @@ std::string noun(int g, const Nouns& n) {
     int t = g / 10 % 10, u = g % 10;
     std::string_view w = g == 1 ? n.one : (t != 1 && u >= 2 && u <= 4) ? n.few : n.many;
     return std::string(w) + ' ';
-}
-
-std::string trim(std::string s) {
-    auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return "";
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "data/settings_file.h"
+#include "golden.h"
 #include "operators/rights.h"
 #include "session/program.h"
 #include "shell/menu.h"
-#include "golden.h"
 #include "ui/app_screen.h"
 
 using namespace sklad;
