@@ -113,10 +113,9 @@ bool append_from(int x, int y, const std::function<bool()>& begin, const Conditi
 }  // namespace
 
 bool APPEND_X_FROM_Y(int x, int y, const Value& seek, const Condition& while_condition, bool keep) {
-    const int caller = SELECT();
+    const SelectedArea caller;
     if (!keep) empty_table(x);
     append_from(x, y, [&] { return workareas().seek(seek, y); }, while_condition, {}, false);
-    DBSELECTAREA(caller);
     return true;
 }
 
@@ -131,10 +130,9 @@ bool APP_X_FROM_Y(int x, int y, const Value& seek, const Condition& while_condit
 }
 
 bool _APPEND_X_FROM_Y(int x, int y, const Condition& for_condition, bool keep) {
-    const int caller = SELECT();
+    const SelectedArea caller;
     if (!keep) empty_table(x);
     append_from(x, y, [&] { workareas().go_top(y); return true; }, {}, for_condition, false);
-    DBSELECTAREA(caller);
     return true;
 }
 

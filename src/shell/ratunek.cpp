@@ -93,7 +93,7 @@ bool ODSWIEZ(std::string_view folder) {
     const std::string prefix = folder.empty() ? "" : std::string(folder) + "\\";
     const fs::path dir = folder.empty() ? fs::path(".") : table_file(prefix + "x").parent_path();
     const ScreenImage screen = SAVESCREEN(16, 32, 19, 68);
-    const int before = SELECT();
+    const SelectedArea before;
     for (const std::string& file : tables_of(dir)) {
         const std::string name = ascii_upper(file);
         if (name.size() <= 5 || name.find('-') != std::string::npos || name.rfind("XXX", 0) == 0) continue;
@@ -106,7 +106,6 @@ bool ODSWIEZ(std::string_view folder) {
         else
             rebuild(path);
     }
-    DBSELECTAREA(before);
     RESTSCREEN(16, 32, 19, 68, screen);
     return true;
 }
