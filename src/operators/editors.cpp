@@ -20,7 +20,7 @@ using namespace operators_detail;
 
 namespace {
 
-const std::vector<std::string>& teksty_praw() {
+const std::vector<std::string>& rights_texts() {
     static const std::vector<std::string> t = {
         "Przydzielanie-odbieranie uprawnien",   "Przegladanie raportow kasowych",
         "Przegladanie rejestrow",               "Przegladanie rotacji",
@@ -35,7 +35,7 @@ const std::vector<std::string>& teksty_praw() {
     return t;
 }
 
-const std::vector<std::string>& teksty_profili() {
+const std::vector<std::string>& profile_texts() {
     static const std::vector<std::string> t = {
         "Tylko sprzedaz ze skanerem",           "Tylko kartoteki magazynowe",
         "Tylko kartoteki magazynowe i rotacja", "Tylko poprawa dowodow PZ (do 14 dni)",
@@ -47,15 +47,15 @@ const std::vector<std::string>& teksty_profili() {
 
 // A box of one-letter "T"/"N" fields beside their texts, from row `top` at column 38. Editable:
 // read until Enter or Esc; otherwise shown for 4 seconds. Returns false when left with Esc.
-bool edit_letters(int top, const std::vector<std::string>& teksty, std::string& shown, bool editable) {
-    const int bottom = top + 3 + static_cast<int>(teksty.size());
+bool edit_letters(int top, const std::vector<std::string>& texts, std::string& shown, bool editable) {
+    const int bottom = top + 3 + static_cast<int>(texts.size());
     DISPBOX(top, 38, bottom, 79, 1);
     SCROLL(top + 1, 39, bottom - 1, 78);
     DISPOUTAT(top + 1, 40, trim(field_text("NAZWISKO")));
     DISPOUTAT(top + 2, 39, std::string(40, "─"_852[0]));
-    for (std::size_t i = 0; i < teksty.size(); ++i) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
         const int row = top + 3 + static_cast<int>(i);
-        DISPOUTAT(row, 39, pad(teksty[i], 36));
+        DISPOUTAT(row, 39, pad(texts[i], 36));
         char* letter = &shown[i];
         __GET(row, 76, "PRAWO", [letter] { return Value(std::string(1, *letter)); },
               [letter](const Value& v) {
@@ -93,10 +93,10 @@ std::string next_number(const std::string& last, const std::set<char>& used) {
 
 }  // namespace
 
-bool EDNAZWISKA(BrowseList& list, std::string_view nowy_nr) {
+bool EDNAZWISKA(BrowseList& list, std::string_view new_number) {
     ton(1800);
     const int row = list_row(list);
-    if (!nowy_nr.empty()) DISPOUTAT(row, 3, nowy_nr);
+    if (!new_number.empty()) DISPOUTAT(row, 3, new_number);
     std::string name = pad(field_text("NAZWISKO"), 30);
     __GET(row, 8, "NAZWISKO", [&name] { return Value(name); },
           [&name](const Value& v) {
@@ -124,26 +124,26 @@ bool EDNAZWISKA(BrowseList& list, std::string_view nowy_nr) {
     return true;
 }
 
-bool EDPRAW(BrowseList& /*list*/, bool tylko_pokaz) {
-    const bool szef = field_text("NR") == "0";
+bool EDPRAW(BrowseList& /*list*/, bool show_only) {
+    const bool supervisor = field_text("NR") == "0";
     std::string prawa = pad(prawa_field("PRAWA"), 20);
     // Right 17 came later: the supervisor has it, everybody else until it is granted does not.
     if (prawa[16] != 'T' && prawa[16] != 'N') {
-        prawa[16] = szef ? 'T' : 'N';
+        prawa[16] = supervisor ? 'T' : 'N';
         if (!save_fields({{"PRAWA", Value(prawa)}}, 1)) prawa = pad(prawa_field("PRAWA"), 20);
     }
     std::string shown = shown_letters(prawa, 17, 'T');
     // Esc leaves the rights as they were, whatever they hold: a string shown as "T" everywhere
     // must not become every right by a mere Esc.
-    if (edit_letters(4, teksty_praw(), shown, !tylko_pokaz && !szef)) save_fields({{"PRAWA", Value(pad(shown, 20))}}, 20);
+    if (edit_letters(4, rights_texts(), shown, !show_only && !supervisor)) save_fields({{"PRAWA", Value(pad(shown, 20))}}, 20);
     return true;
 }
 
-bool EDPRAW1(BrowseList& /*list*/, bool tylko_pokaz) {
-    const bool szef = field_text("NR") == "0";
+bool EDPRAW1(BrowseList& /*list*/, bool show_only) {
+    const bool supervisor = field_text("NR") == "0";
     const std::string stored = pad(prawa_field("PRAWA1"), 20);
     std::string shown = shown_letters(stored, 12, 'N').substr(0, 8);
-    if (!edit_letters(6, teksty_profili(), shown, !tylko_pokaz && !szef)) return true;
+    if (!edit_letters(6, profile_texts(), shown, !show_only && !supervisor)) return true;
     std::string profil = stored;  // positions 9 to 12 are kept as they are
     profil.replace(0, 8, shown);
     if (shown[7] == 'T' && stored[7] != 'T') {
@@ -169,12 +169,12 @@ void USTAW_PRAWA2() {
     READMODAL();
     SETCURSOR(SC_NONE);
     if (LASTKEY() == K_ESC) return;
-    const bool szef = field_text("NR") == "0";
-    if (szef && value.find("RAMPA") != std::string::npos) {
+    const bool supervisor = field_text("NR") == "0";
+    if (supervisor && value.find("RAMPA") != std::string::npos) {
         _OKNO_("\"RAMPA a nr=0\" - sam się zablokujesz"_852, 3.0);
         return;
     }
-    if (save_fields({{"PRAWA2", Value(value)}}, 20) && szef) M_PRAWA2 = trim(value);
+    if (save_fields({{"PRAWA2", Value(value)}}, 20) && supervisor) M_PRAWA2 = trim(value);
 }
 
 bool add_operator(BrowseList& list) {

@@ -67,8 +67,8 @@ void mark_restricted() {
 
 // The fiscal printer model an operator's printer description names; the globally chosen model is
 // held in LJ_DF_NAZWA meanwhile.
-void printer_model(bool inny_operator) {
-    if (inny_operator && !LJ_DF_NAZWA.empty()) {
+void printer_model(bool other_operator) {
+    if (other_operator && !LJ_DF_NAZWA.empty()) {
         J_DF_NAZWA = LJ_DF_NAZWA;
         LJ_DF_NAZWA = "";
     }
@@ -130,7 +130,7 @@ bool WYLOGOWAC() {
 
 bool ZMIANAOPERATORA() {
     const SelectedArea was;
-    const std::string drukarka = M_DRUKARKA;
+    const std::string printer_before = M_DRUKARKA;
     const std::string nr = M_NR;
     DISPOUTAT(0, 72, TIME());
     DISPOUTAT(1, 66, DATE().dmy());
@@ -144,7 +144,7 @@ bool ZMIANAOPERATORA() {
 
     JEST_DF_300 = contains_any_case(M_DRUKARKA, "COM") || contains_any_case(M_DRUKARKA, "DF_IP") || !trim(J_DF).empty();
     printer_model(M_NR != nr);
-    if ((contains_any_case(M_DRUKARKA, "COM") || contains_any_case(M_DRUKARKA, "DF_IP")) && M_DRUKARKA != drukarka && !PRAWA2("RAMPA")) {
+    if ((contains_any_case(M_DRUKARKA, "COM") || contains_any_case(M_DRUKARKA, "DF_IP")) && M_DRUKARKA != printer_before && !PRAWA2("RAMPA")) {
         __KEYBOARD({K_ENTER});
         DF_300();
     }

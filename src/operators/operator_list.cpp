@@ -27,7 +27,7 @@ std::string operators_frame_colour() {
 // logged-in operator's row, so that the whole row takes its own colour.
 std::string current_mark() { return logged_in() && field_text("NR") == M_NR ? "*" : " "; }
 
-std::pair<int, int> kolor_wiersza(const Value& v) {
+std::pair<int, int> row_colour(const Value& v) {
     const auto* text = std::get_if<std::string>(&v);
     return text != nullptr && !text->empty() && text->back() == '*' ? std::pair{3, 3} : std::pair{1, 1};
 }
@@ -37,7 +37,7 @@ BrowseColumn text_column(std::string heading, int width, std::function<std::stri
         return Value(pad(text(), static_cast<std::size_t>(width)) + current_mark());
     });
     c.width = width;
-    c.colour_block = kolor_wiersza;
+    c.colour_block = row_colour;
     return c;
 }
 
@@ -48,9 +48,9 @@ BrowseList make_operator_list() {
     b.set_head_sep(std::string("─"_852));
     // Number at column 3, name at column 8, the password column from 39: the editors write there.
     b.add_column(text_column("Nr", 6, [] { return "  " + field_text("NR"); }));
-    const bool konta = FILE_X("KP1_KW1.TXT") && FIELDPOS("KOMU") > 0;
-    b.add_column(text_column("Nazwisko imie", 30, [konta] {
-        return konta ? pad(field_text("NAZWISKO"), 21) + "|" + field_text("KOMU") : field_text("NAZWISKO");
+    const bool accounts = FILE_X("KP1_KW1.TXT") && FIELDPOS("KOMU") > 0;
+    b.add_column(text_column("Nazwisko imie", 30, [accounts] {
+        return accounts ? pad(field_text("NAZWISKO"), 21) + "|" + field_text("KOMU") : field_text("NAZWISKO");
     }));
     b.add_column(text_column(std::string("Hasło"_852), 10, [] { return std::string(9, ' ') + pad(prawa_field("SLUPEK"), 1); }));
     l.lit = {4, 4};
@@ -134,7 +134,7 @@ int list_key(BrowseList& l, int key) {
     const bool rekord = !EOF();
     const bool moze = rekord && may_administer(prawa_field("PRAWA"));
     const bool wlasny = rekord && logged_in() && field_text("NR") == M_NR;
-    const bool nazwany = rekord && !trim(field_text("NAZWISKO")).empty();
+    const bool named = rekord && !trim(field_text("NAZWISKO")).empty();
     const ScreenImage screen = SAVESCREEN();
     auto after_key = [&](int answer) {
         RESTSCREEN(screen);
@@ -143,7 +143,7 @@ int list_key(BrowseList& l, int key) {
     // Alt+F4 and Ctrl+F4: the editor for an administrator, display only on an administrator's own
     // record, the supervisor's own rights are all there are.
     auto run_editor = [&](bool (*ed)(BrowseList&, bool)) {
-        if (moze && nazwany) {
+        if (moze && named) {
             ed(l, false);
         } else if (wlasny && ADMINISTRATOR() && !is_supervisor()) {
             ed(l, true);

@@ -71,12 +71,12 @@ void DIBAL_INIT(int port, int mode);
 bool TB_PRAWA();
 
 // ---- the administrators' editors (editors.cpp, workstation_profile.cpp)
-// Name editor; `nowy_nr` (a just added operator's number) is shown before the name. True.
-bool EDNAZWISKA(BrowseList& list, std::string_view nowy_nr = "");
-// Rights editor; display only with `tylko_pokaz` or on the supervisor's record. True.
-bool EDPRAW(BrowseList& list, bool tylko_pokaz = false);
+// Name editor; `new_number` (a just added operator's number) is shown before the name. True.
+bool EDNAZWISKA(BrowseList& list, std::string_view new_number = "");
+// Rights editor; display only with `show_only` or on the supervisor's record. True.
+bool EDPRAW(BrowseList& list, bool show_only = false);
 // Profile editor; the same display-only rule. True.
-bool EDPRAW1(BrowseList& list, bool tylko_pokaz = false);
+bool EDPRAW1(BrowseList& list, bool show_only = false);
 // Extras list editor of the current record.
 void USTAW_PRAWA2();
 // Adds an operator after the last one and edits his name. True when a record was added.

@@ -177,7 +177,7 @@ class OperatorTest : public ::testing::Test {
         return "<none>";
     }
     // The firm table open shared in area 1, this copy registered on workstation `stacja`.
-    static void open_firm(int stacja = 2) {
+    static void open_firm(int workstation_number = 2) {
         ASSERT_TRUE(TWORZ(structure_firma("firma", 30), true, 1));
         {
             table::Table t("firma.dbf", table::OpenMode::Exclusive);
@@ -188,7 +188,7 @@ class OperatorTest : public ::testing::Test {
         }
         DBSELECTAREA(1);
         ASSERT_TRUE(NET_USE("firma", "firma", false, 1));
-        STACJA = stacja;
+        STACJA = workstation_number;
         STACJA_ZAJETA = true;
     }
     static std::string firm_field(const char* name) {

@@ -101,7 +101,7 @@ TEST_F(RatunekTest, RepairHoldsTheFirmTableThroughoutAndRebuildsEverything) {
 
 TEST_F(RatunekTest, RepairWhileAnotherCopyRunsDoesNothing) {
     Station other(folder.path());
-    ASSERT_EQ(other.stacja(), 1);
+    ASSERT_EQ(other.workstation_number(), 1);
     fs::create_directories("24/01");
     make("24/01/dowod.dbf", 1);
     write("parametr.mem", "");

@@ -19,7 +19,7 @@ namespace sklad::testing {
 class Station {
   public:
     struct Report {
-        int stacja = -1;
+        int workstation_number = -1;
         bool indeksowac = false;
         std::vector<std::string> messages;
         std::string row20, row21;
@@ -75,12 +75,12 @@ class Station {
             if (line.rfind("ROW20 ", 0) == 0) report_.row20 = after("ROW20 ");
             if (line.rfind("ROW21 ", 0) == 0) report_.row21 = after("ROW21 ");
             if (line.rfind("INDEKSOWAC ", 0) == 0) report_.indeksowac = after("INDEKSOWAC ") == "1";
-            if (line.rfind("STACJA ", 0) == 0) report_.stacja = std::stoi(after("STACJA "));
+            if (line.rfind("STACJA ", 0) == 0) report_.workstation_number = std::stoi(after("STACJA "));
         }
         return report_;
     }
     const Report& report() const { return report_; }
-    int stacja() const { return report_.stacja; }
+    int workstation_number() const { return report_.workstation_number; }
 
     // Releases the workstation in order; the exit status.
     int release() { return command("out"); }

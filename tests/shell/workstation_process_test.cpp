@@ -26,7 +26,7 @@ TEST_F(StationsTest, CopiesTakeSlotsInOrderUntilNoneIsLeft) {
     std::vector<std::unique_ptr<Station>> copies;
     for (int n = 1; n <= 30; ++n) {
         copies.push_back(std::make_unique<Station>(dir()));
-        ASSERT_EQ(copies.back()->stacja(), n);
+        ASSERT_EQ(copies.back()->workstation_number(), n);
     }
     EXPECT_TRUE(copies[0]->report().indeksowac);
     EXPECT_FALSE(copies[1]->report().indeksowac);
@@ -34,7 +34,7 @@ TEST_F(StationsTest, CopiesTakeSlotsInOrderUntilNoneIsLeft) {
     EXPECT_EQ(slots(), std::string(30, '?'));
 
     Station last(dir());
-    EXPECT_EQ(last.stacja(), 0);
+    EXPECT_EQ(last.workstation_number(), 0);
     EXPECT_TRUE(last.report().shown("Wszystkie stacje zajete"));
     EXPECT_EQ(last.report().row21, pracuje(std::string(30, '?')));
 
@@ -45,9 +45,9 @@ TEST_F(StationsTest, CopiesTakeSlotsInOrderUntilNoneIsLeft) {
 TEST_F(StationsTest, MarkerTwoSlotsLetsTwoCopiesIn) {
     write(dir() / "ST2.TXT", "");
     Station a(dir()), b(dir()), c(dir());
-    EXPECT_EQ(a.stacja(), 1);
-    EXPECT_EQ(b.stacja(), 2);
-    EXPECT_EQ(c.stacja(), 0);
+    EXPECT_EQ(a.workstation_number(), 1);
+    EXPECT_EQ(b.workstation_number(), 2);
+    EXPECT_EQ(c.workstation_number(), 0);
     EXPECT_TRUE(c.report().shown("Wszystkie stacje zajete"));
     EXPECT_EQ(field_width(dir() / "firma.dbf", "ST"), 2);
 }
@@ -55,13 +55,13 @@ TEST_F(StationsTest, MarkerTwoSlotsLetsTwoCopiesIn) {
 TEST_F(StationsTest, AKilledCopyIsReportedByTheNextLoneStart) {
     auto a = std::make_unique<Station>(dir());
     auto b = std::make_unique<Station>(dir());
-    ASSERT_EQ(b->stacja(), 2);
+    ASSERT_EQ(b->workstation_number(), 2);
     b->kill9();
     EXPECT_EQ(a->release(), 0);
     EXPECT_EQ(slots(), "0?" + zeros(28));
 
     Station c(dir(), "1");  // with an argument only slots left taken ask for the rebuild
-    EXPECT_EQ(c.stacja(), 1);
+    EXPECT_EQ(c.workstation_number(), 1);
     EXPECT_EQ(c.report().row20, std::string(30, ' ') + "? - zle wyszedl z programu");
     EXPECT_TRUE(c.report().indeksowac);
     const std::string log = read(dir() / "bledy.txt");
@@ -72,10 +72,10 @@ TEST_F(StationsTest, AKilledCopyIsReportedByTheNextLoneStart) {
 TEST_F(StationsTest, AReleasedSlotIsTakenAgain) {
     auto a = std::make_unique<Station>(dir());
     Station b(dir());
-    ASSERT_EQ(b.stacja(), 2);
+    ASSERT_EQ(b.workstation_number(), 2);
     EXPECT_EQ(a->release(), 0);
     Station c(dir());
-    EXPECT_EQ(c.stacja(), 1);
+    EXPECT_EQ(c.workstation_number(), 1);
     EXPECT_EQ(c.report().row21, pracuje("?"));
     EXPECT_EQ(slots(), "??" + zeros(28));
 }
@@ -85,18 +85,18 @@ TEST_F(StationsTest, APeriodGivenToALaterCopyBecomesTheFirmsPeriod) {
     fs::create_directories(dir() / "24" / "03");
     table_fixture::make_table(dir() / "24" / "03" / "as.dbf", {{"MAG", FieldType::Character, 1, 0}}, {});
     Station b(dir(), "03.24");
-    EXPECT_EQ(b.stacja(), 2);
+    EXPECT_EQ(b.workstation_number(), 2);
     EXPECT_EQ(firm_text("BMR", dir()), "03.24");
 }
 
 TEST_F(StationsTest, CopiesStartingTogetherNeverShareANumber) {
     Station first(dir());
-    ASSERT_EQ(first.stacja(), 1);
+    ASSERT_EQ(first.workstation_number(), 1);
     std::vector<std::unique_ptr<Station>> copies;
     for (int i = 0; i < 8; ++i) copies.push_back(std::make_unique<Station>(dir(), "", std::vector<std::pair<std::string, std::string>>{}, false));
     std::set<int> numbers;
     for (auto& c : copies) {
-        const int n = c->read_report().stacja;
+        const int n = c->read_report().workstation_number;
         EXPECT_GT(n, 1);
         EXPECT_TRUE(numbers.insert(n).second) << "workstation " << n << " given twice";
     }
@@ -109,7 +109,7 @@ TEST_F(StationsTest, CopiesStartingTogetherOnAnEmptyFolderMakeOneFirmTable) {
     for (int i = 0; i < 4; ++i) copies.push_back(std::make_unique<Station>(dir(), "", std::vector<std::pair<std::string, std::string>>{}, false));
     std::set<int> numbers;
     for (auto& c : copies) {
-        const int n = c->read_report().stacja;
+        const int n = c->read_report().workstation_number;
         if (n > 0) {
             EXPECT_TRUE(numbers.insert(n).second) << "workstation " << n << " given twice";
         }
@@ -125,7 +125,7 @@ TEST_F(StationsTest, CopiesStartingTogetherOnAnEmptyFolderMakeOneFirmTable) {
 TEST_F(StationsTest, ASignalEndsTheCopyInOrder) {
     Station a(dir());
     Station b(dir());
-    ASSERT_EQ(b.stacja(), 2);
+    ASSERT_EQ(b.workstation_number(), 2);
     EXPECT_EQ(b.end_by(SIGTERM), 128 + SIGTERM);
     EXPECT_EQ(slots(), "?" + zeros(29));
     EXPECT_TRUE(fs::exists(dir() / "parametr.txt"));
@@ -139,14 +139,14 @@ TEST_F(StationsTest, OneCopyPerComputerWithTheMarker) {
     write(other.path() / "VATJEDEN.TXT", "");
 
     Station a(dir(), "", computer);
-    EXPECT_EQ(a.stacja(), 1);
+    EXPECT_EQ(a.workstation_number(), 1);
     EXPECT_TRUE(fs::exists(drive_c.path() / "vat_rob" / "program.dbf"));
     Station b(other.path(), "", computer);  // another data folder, the same computer
-    EXPECT_EQ(b.stacja(), 0);
+    EXPECT_EQ(b.workstation_number(), 0);
     EXPECT_TRUE(b.report().shown("Program juz otwarty na pasku"));
     table_fixture::ScratchFolder drive_c2;
     Station elsewhere(dir(), "", {{"SKLAD_DRIVE_C", drive_c2.path().string()}});  // another computer
-    EXPECT_EQ(elsewhere.stacja(), 2);
+    EXPECT_EQ(elsewhere.workstation_number(), 2);
 
     EXPECT_EQ(a.release(), 0);
     table::Table guard(drive_c.path() / "vat_rob" / "program.dbf", table::OpenMode::ReadOnly);

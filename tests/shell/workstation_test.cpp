@@ -169,13 +169,13 @@ TEST_F(WorkstationTest, OperatorChangeMarksTheSlot) {
 
 TEST_F(WorkstationTest, ScratchFilesCarryTheTwoDigitNumber) {
     struct Case {
-        int stacja;
+        int workstation_number;
         const char* base;
         const char* extension;
         const char* name;
     } cases[] = {{1, "d", "", "rob\\d01"}, {7, "fa_n", "", "rob\\fa_n07"}, {99, "wydruk", ".prn", "rob\\wydruk99.prn"}};
     for (const Case& c : cases) {
-        STACJA = c.stacja;
+        STACJA = c.workstation_number;
         EXPECT_EQ(workstation_file(c.base, c.extension), c.name);
     }
 }
