@@ -91,8 +91,8 @@ bool INIT_DBF(std::string_view folder = {});
 // KOREKTA__AS: stock cards recomputed).
 bool INIT_NTX(std::string_view mode = {});
 // Recreates the workstation's empty entry table in area 4 as `dd`, related to `as` unless
-// `bez_relacji`.
-bool NOWE_DD(bool bez_relacji = false);
+// `without_relation`.
+bool NOWE_DD(bool without_relation = false);
 // Creates the firm table with `slots` workstation slots (0: 99 with ST99.TXT, 2 with ST2.TXT,
 // else 30).
 void TWORZ_FIRMA(int slots = 0);

@@ -30,7 +30,7 @@ bool recreate(int area, const std::string& path, const std::string& structure, s
 
 }  // namespace
 
-bool NOWE_DD(bool bez_relacji) {
+bool NOWE_DD(bool without_relation) {
     // With C:\ROB.TXT the entry tables live on the workstation's own drive.
     std::string folder = "rob";
     if (FILE_X("C:\\ROB.TXT") && FUN_FOLDER("C:\\ROB")) {
@@ -42,7 +42,7 @@ bool NOWE_DD(bool bez_relacji) {
     const std::string number = STR2(STACJA);
     const std::string path = folder + "\\d" + number;
     if (!recreate(4, path, structure_dd(path), "dd", dd_index(path).key)) return false;
-    if (!bez_relacji && SELECT("as") != 0) DBSETRELATION("as", "mag+indeks");
+    if (!without_relation && SELECT("as") != 0) DBSETRELATION("as", "mag+indeks");
     if (FILE_X("KOD_QR.TXT")) {
         const std::string qr = folder + "\\dd_qr" + number;
         const bool made = recreate(14, qr, structure_dd_qr(qr), "dd_qr", "mag+indeks+STR(RECNO(),4)");

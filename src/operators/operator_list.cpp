@@ -132,8 +132,8 @@ void check_document_kinds() {
 // The list's own keys on the current record.
 int list_key(BrowseList& l, int key) {
     const bool rekord = !EOF();
-    const bool moze = rekord && may_administer(prawa_field("PRAWA"));
-    const bool wlasny = rekord && logged_in() && field_text("NR") == M_NR;
+    const bool may_edit = rekord && may_administer(prawa_field("PRAWA"));
+    const bool own_record = rekord && logged_in() && field_text("NR") == M_NR;
     const bool named = rekord && !trim(field_text("NAZWISKO")).empty();
     const ScreenImage screen = SAVESCREEN();
     auto after_key = [&](int answer) {
@@ -143,9 +143,9 @@ int list_key(BrowseList& l, int key) {
     // Alt+F4 and Ctrl+F4: the editor for an administrator, display only on an administrator's own
     // record, the supervisor's own rights are all there are.
     auto run_editor = [&](bool (*ed)(BrowseList&, bool)) {
-        if (moze && named) {
+        if (may_edit && named) {
             ed(l, false);
-        } else if (wlasny && ADMINISTRATOR() && !is_supervisor()) {
+        } else if (own_record && is_administrator() && !is_supervisor()) {
             ed(l, true);
         } else if (is_supervisor()) {
             ton(1800);
@@ -157,22 +157,22 @@ int list_key(BrowseList& l, int key) {
         case K_ENTER: return ZALOGOWANIE(l) ? BL_LEAVE : after_key(BL_REFRESH);
         case K_F10: WYLOGOWAC(); return after_key(BL_REFRESH);
         case K_F4:
-            if (moze) EDNAZWISKA(l);
+            if (may_edit) EDNAZWISKA(l);
             return after_key(BL_REFRESH);
         case K_ALT_F4: return run_editor(EDPRAW);
         case K_CTRL_F4: return FIELDPOS("PRAWA1") > 0 ? run_editor(EDPRAW1) : BL_CONT;
         case K_F5:
-            if (ADMINISTRATOR()) add_operator(l);
+            if (is_administrator()) add_operator(l);
             return after_key(BL_REFRESH);
         case K_F3:
             // The workstation profile decides printers and fiscal devices: administrators only.
-            if (FIELDPOS("DRUKARKA") > 0 && (moze || (wlasny && ADMINISTRATOR()))) USTAL_DRUKARKE();
+            if (FIELDPOS("DRUKARKA") > 0 && (may_edit || (own_record && is_administrator()))) USTAL_DRUKARKE();
             return after_key(BL_REFRESH);
         case K_SH_F4:
             if (is_supervisor() && rekord) USTAW_PRAWA2();
             return after_key(BL_REFRESH);
         case K_F6:
-            if (wlasny && ZMIANAHASLA(l)) return BL_LEAVE;
+            if (own_record && ZMIANAHASLA(l)) return BL_LEAVE;
             return after_key(BL_REFRESH);
         case K_SPACE:
             if (is_supervisor() && rekord && FIELDPOS("SLUPEK") > 0)

@@ -54,9 +54,9 @@ bool ZMIANAHASLA(BrowseList& list) {
         else
             _OKNO_("Nie zmieniam hasła"_852);
     }
-    const bool zamknij = !ADMINISTRATOR() && !trim(record_password()).empty();
+    const bool close_after = !is_administrator() && !trim(record_password()).empty();
     take_supervisor_password();
-    return zamknij;
+    return close_after;
 }
 
 bool ZMIANABOSSA() {

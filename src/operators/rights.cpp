@@ -20,10 +20,10 @@ bool PRAWA2(std::string_view token) { return !token.empty() && M_PRAWA2.find(tok
 
 bool is_supervisor() { return M_NR == "0"; }
 
-bool ADMINISTRATOR() { return logged_in() && !M_PRAWA.empty() && M_PRAWA.front() == 'T'; }
+bool is_administrator() { return logged_in() && !M_PRAWA.empty() && M_PRAWA.front() == 'T'; }
 
 bool may_administer(std::string_view rights) {
-    return ADMINISTRATOR() && (rights.empty() || rights.front() != 'T' || is_supervisor());
+    return is_administrator() && (rights.empty() || rights.front() != 'T' || is_supervisor());
 }
 
 bool is_restricted() { return M_NAZWISKO.find("(R)") != std::string::npos; }

@@ -27,7 +27,7 @@ bool PRAWA2(std::string_view token);
 bool is_supervisor();
 // The logged-in operator administers operators: the first position of his rights is the letter
 // "T" itself (a blank, which grants everywhere else, does not make an administrator).
-bool ADMINISTRATOR();
+bool is_administrator();
 // The logged-in operator may change the record of another operator whose rights string is
 // `rights`: an administrator, and either the record's owner is no administrator or the logged-in
 // operator is the supervisor.

@@ -38,7 +38,7 @@ int depth = 0;
 
 }  // namespace
 
-bool DRUK_PLIK(std::string_view file, bool tylko_wypisz) {
+bool DRUK_PLIK(std::string_view file, bool list_only) {
     auto bytes = MEMOREAD(file);
     if (!bytes || depth >= 4) return false;
     ++depth;
@@ -48,7 +48,7 @@ bool DRUK_PLIK(std::string_view file, bool tylko_wypisz) {
     for (const TextLine& w : split_lines(*bytes)) {
         std::string_view line = std::string_view(*bytes).substr(w.start, w.length);
         if (line.empty()) {
-            if (tylko_wypisz) QOUT();
+            if (list_only) QOUT();
             continue;
         }
         switch (line.front()) {

@@ -14,7 +14,7 @@ namespace sklad {
 //   (empty)        an empty line, only in "tylko wypisz" mode
 //   anything else  printed as it stands
 // False when the file cannot be read.
-bool DRUK_PLIK(std::string_view file, bool tylko_wypisz);
+bool DRUK_PLIK(std::string_view file, bool list_only);
 // Label printing: the template written into rob\zebraNN.prn and sent to the label printer.
 bool DRUK_PLIK(std::string_view file);
 

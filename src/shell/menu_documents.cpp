@@ -124,7 +124,7 @@ void DOWODY() {
          })},
         {18, " Generowanie FV do WZ", r13 && !TOJESTKASA, r([] {
              do {
-                 GENERUJ_FV_DO_WZ();
+                 generate_invoices_from_wz();
              } while (OTB_RWZ() && LASTKEY() != K_ESC);
          })},
         {19, " Zestawienie       WZ", !p3 && r13 && !p1, r([=] {

@@ -24,7 +24,7 @@ void ODS_BROWSE(int /*top*/, int /*left*/, int /*bottom*/, int /*right*/) { func
 void WAL_BROWSER() { function_unavailable(); }
 void SZUKANIE_KWOTY() { function_unavailable(); }
 void SZUKANIE_RD_NRD() { function_unavailable(); }
-void GENERUJ_FV_DO_WZ() { function_unavailable(); }
+void generate_invoices_from_wz() { function_unavailable(); }
 bool OTB_RWZ() { return function_unavailable(); }
 bool KOP_DDMMRR(int /*mode*/) { return function_unavailable(); }
 void DBU_RAP(int /*mode*/) { function_unavailable(); }

@@ -34,7 +34,7 @@ void ODS_BROWSE(int top, int left, int bottom, int right);
 void WAL_BROWSER();
 void SZUKANIE_KWOTY();
 void SZUKANIE_RD_NRD();
-void GENERUJ_FV_DO_WZ();
+void generate_invoices_from_wz();
 bool OTB_RWZ();
 bool KOP_DDMMRR(int mode);
 void DBU_RAP(int mode);

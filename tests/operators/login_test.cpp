@@ -87,7 +87,7 @@ TEST_F(LoginTest, ABlankPasswordIsNotAsked) {
     keys("Down Down Enter");
     EXPECT_TRUE(ZMIANAOPERATORA());
     EXPECT_EQ(M_NR, "2");
-    EXPECT_TRUE(ADMINISTRATOR());
+    EXPECT_TRUE(is_administrator());
     EXPECT_EQ(backend->queue.pending(), 0u);
 }
 
@@ -198,7 +198,7 @@ TEST_F(LoginTest, AFirstStartCreatesTheSupervisorAndSaysHowToSetHisPassword) {
     keys("Enter");
     EXPECT_TRUE(ZMIANAOPERATORA());
     EXPECT_EQ(M_NR, "0");
-    EXPECT_TRUE(ADMINISTRATOR());
+    EXPECT_TRUE(is_administrator());
     for (int n = 1; n <= 20; ++n) EXPECT_TRUE(PRAWA(n));
     for (int n = 1; n <= 8; ++n) EXPECT_FALSE(PRAWA1(n));
     EXPECT_TRUE(shown("Utworzono zbior operatorow prawa.dbf"));

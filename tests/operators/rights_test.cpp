@@ -85,7 +85,7 @@ TEST_F(RightsTest, OnlyALetterTMakesAnAdministratorAndAdministratorsLeaveEachOth
     for (const Case& c : cases) {
         set({c.nr, c.rights});
         SCOPED_TRACE(std::string(c.nr) + " " + c.rights + " on " + c.record_rights);
-        EXPECT_EQ(ADMINISTRATOR(), c.administrator);
+        EXPECT_EQ(is_administrator(), c.administrator);
         EXPECT_EQ(may_administer(c.record_rights), c.may);
     }
 }

@@ -29,10 +29,10 @@ class Templates : public PrintingTest {
               "zwykly tekst \"z cudzyslowem\"\r\n"
               "\"bez konca");
     }
-    std::string printout(bool tylko_wypisz, const std::string& file = "stopka.txt") {
+    std::string printout(bool list_only, const std::string& file = "stopka.txt") {
         EXPECT_TRUE(INITDRUK("rob\\t.prn"));
         QOUT("FAKTURA");
-        EXPECT_TRUE(DRUK_PLIK(file, tylko_wypisz));
+        EXPECT_TRUE(DRUK_PLIK(file, list_only));
         EXPECT_TRUE(CLOSEDRUK());
         return read("rob/t.prn");
     }

@@ -20,7 +20,7 @@ class Station {
   public:
     struct Report {
         int workstation_number = -1;
-        bool indeksowac = false;
+        bool rebuild_indexes = false;
         std::vector<std::string> messages;
         std::string row20, row21;
         bool shown(const std::string& text) const {
@@ -74,7 +74,7 @@ class Station {
             if (line.rfind("MSG ", 0) == 0) report_.messages.push_back(after("MSG "));
             if (line.rfind("ROW20 ", 0) == 0) report_.row20 = after("ROW20 ");
             if (line.rfind("ROW21 ", 0) == 0) report_.row21 = after("ROW21 ");
-            if (line.rfind("INDEKSOWAC ", 0) == 0) report_.indeksowac = after("INDEKSOWAC ") == "1";
+            if (line.rfind("INDEKSOWAC ", 0) == 0) report_.rebuild_indexes = after("INDEKSOWAC ") == "1";
             if (line.rfind("STACJA ", 0) == 0) report_.workstation_number = std::stoi(after("STACJA "));
         }
         return report_;

@@ -28,8 +28,8 @@ TEST_F(StationsTest, CopiesTakeSlotsInOrderUntilNoneIsLeft) {
         copies.push_back(std::make_unique<Station>(dir()));
         ASSERT_EQ(copies.back()->workstation_number(), n);
     }
-    EXPECT_TRUE(copies[0]->report().indeksowac);
-    EXPECT_FALSE(copies[1]->report().indeksowac);
+    EXPECT_TRUE(copies[0]->report().rebuild_indexes);
+    EXPECT_FALSE(copies[1]->report().rebuild_indexes);
     EXPECT_EQ(copies[1]->report().row21, pracuje("?"));
     EXPECT_EQ(slots(), std::string(30, '?'));
 
@@ -63,7 +63,7 @@ TEST_F(StationsTest, AKilledCopyIsReportedByTheNextLoneStart) {
     Station c(dir(), "1");  // with an argument only slots left taken ask for the rebuild
     EXPECT_EQ(c.workstation_number(), 1);
     EXPECT_EQ(c.report().row20, std::string(30, ' ') + "? - zle wyszedl z programu");
-    EXPECT_TRUE(c.report().indeksowac);
+    EXPECT_TRUE(c.report().rebuild_indexes);
     const std::string log = read(dir() / "bledy.txt");
     EXPECT_TRUE(std::regex_match(log, std::regex("\\d\\d\\.\\d\\d\\.\\d{4}, \\d\\d:\\d\\d \xB3 \\?\r\n"))) << log;
     EXPECT_EQ(slots(), "?" + zeros(29));
