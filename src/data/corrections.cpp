@@ -6,6 +6,7 @@
 
 #include "data/access.h"
 #include "data/engine.h"
+#include "data/kinds_table.h"
 #include "data/rebuild_steps.h"
 #include "platform/table/table.h"
 #include "platform/text/basic.h"
@@ -138,6 +139,7 @@ void corrections(const CatalogueTable& t, std::string_view path) {
     const std::string alias = t.alias;
     const bool lines = alias == "dow", headers = alias == "dowod", settlements = alias == "fa_N";
     if (lines || headers) carried_notes(path);
+    if (alias == "slow") kinds_at_opening(path.substr(0, path.size() - t.file.size()));
 
     Table& table = workareas().table();
     std::vector<Fix> fixes;

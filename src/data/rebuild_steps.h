@@ -31,7 +31,8 @@ void housekeeping(std::string_view hh);
 
 // One-off corrections of a table open exclusively in the selected area, before it is indexed:
 // goods-issue notes carried over into dow and dowod, dates of the 1900s in dow and fa_N, ODB
-// left-aligned, the paid mark in currency mode, blank warehouses with MAGPUSTY.TXT.
+// left-aligned, the paid mark in currency mode, blank warehouses with MAGPUSTY.TXT, and the kinds
+// table tidied (data/kinds_table.h).
 void corrections(const CatalogueTable& t, std::string_view path);
 
 // Settlement reconciliation of the month close, over fa_N (area 7) and the contractor files

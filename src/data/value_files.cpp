@@ -59,10 +59,19 @@ std::string without(std::string s, std::string_view drop) {
 
 }  // namespace
 
+std::string POMIN_RD() {
+    auto p = find_file("POMINAC.TXT");
+    if (!p) return "";
+    auto text = read_file(*p, 64 * 1024);
+    if (!text) return "";
+    const std::string codes = without(*text, " \r\n\f");
+    // An empty list would leave ",," behind, which a blank code would match.
+    if (codes.find_first_not_of(',') == std::string::npos) return "";
+    return "," + codes + ",";
+}
+
 void read_pominac_file() {
-    M_RD_POMIN = "";
-    if (auto p = find_file("POMINAC.TXT"))
-        if (auto text = read_file(*p, 64 * 1024)) M_RD_POMIN = "," + without(*text, " \r\n\f") + ",";
+    M_RD_POMIN = POMIN_RD();
     if (FILE_X("KP_.---") || FILE_X("KW_.---")) M_RD_POMIN += ",KP_,KW_,";
 }
 

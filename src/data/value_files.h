@@ -12,7 +12,10 @@
 
 namespace sklad {
 
-
+// The kinds listed in POMINAC.TXT (commas between them; blanks, CR, LF and form feeds ignored) as
+// one text with a comma before and after every code: ",FZ,PA,". "" without the file or a code.
+std::string POMIN_RD();
+// M_RD_POMIN := POMIN_RD(), and ",KP_,KW_," with the marker file KP_.--- or KW_.---.
 void read_pominac_file();
 void read_bankbold_file();
 // Needs today's date from the console clock.

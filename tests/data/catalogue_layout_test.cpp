@@ -91,7 +91,9 @@ TEST_F(CatalogueTest, BarCodesAddedToAnInstallationKeepTheCardsAndMoveTheNameOrd
 
 TEST_F(CatalogueTest, TheRepairArgumentRebuildsEveryTableAndTakesInItsSecondPart) {
     ASSERT_TRUE(INIT_NTX());
-    add_records("24\\01\\slow", {{{"RD", Value(std::string("FV "))}}}, false, 9);
+    DBSELECTAREA("slow");
+    const long kinds = LASTREC();  // the working set of a new folder
+    add_records("24\\01\\slow", {{{"RD", Value(std::string("FX "))}}}, false, 9);
     DBCREATE("24\\01\\slow_2", {{"RD", FieldType::Character, 3, 0}, {"OPIS", FieldType::Character, 20, 0}});
     add_records("24\\01\\slow_2", {{{"RD", Value(std::string("PA "))}, {"OPIS", Value(std::string("Paragon"))}}});
     memvar_new("WWW", Value(std::string("3")));
@@ -100,7 +102,7 @@ TEST_F(CatalogueTest, TheRepairArgumentRebuildsEveryTableAndTakesInItsSecondPart
     memvar_new("WWW", Value(std::string()));
     ASSERT_TRUE(rebuilt);
     DBSELECTAREA("slow");
-    EXPECT_EQ(LASTREC(), 2);
+    EXPECT_EQ(LASTREC(), kinds + 2);
     EXPECT_TRUE(DBSEEK(Value(std::string("PA "))));
     EXPECT_EQ(trimmed(field_text("OPIS")), "Paragon");
     EXPECT_FALSE(fs::exists("24/01/slow_2.dbf"));
