@@ -37,12 +37,12 @@ const std::string& key_line_text(const Running& r) {
 void draw_key_line(const Running& r) { show_key_line(key_line_text(r), FILTRUJ); }
 
 void title(const CardFile& s, bool current) {
-    const std::string colour = colour_frame();
+    const std::string colour = s.title_colour.empty() ? colour_frame() : s.title_colour;
     std::string bar = s.title.substr(0, 80);
     bar.resize(80, ' ');
-    DISPOUTAT(14, 0, bar, colour);
-    DISPOUTAT(14, 33, INDEXKEY().substr(0, 31), colour);
-    if (!current && HH.size() >= 5) DISPOUTAT(14, 65, MIESIAC(HH.substr(3, 2), HH.substr(0, 2)), colour);
+    DISPOUTAT(s.title_row, 0, bar, colour);
+    if (s.order_in_title) DISPOUTAT(s.title_row, 33, INDEXKEY().substr(0, 31), colour);
+    if (!current && HH.size() >= 5) DISPOUTAT(s.title_row, 65, MIESIAC(HH.substr(3, 2), HH.substr(0, 2)), colour);
 }
 
 // The current list row in the row colour, and the form of the current record.
@@ -108,11 +108,6 @@ int callback(Running& r, int mode) {
         return DE_ABORT;
     }
     if (search && typeahead_key(r.search, key)) return repaint();
-    if (key == K_TAB || key == K_ALT_I) {
-        next_order();
-        title(r.s, r.current);
-        return repaint();
-    }
     if (key == K_F1 && r.s.help) {
         CardKey help{K_F1, [&r] {
                          r.s.help();
@@ -122,6 +117,11 @@ int callback(Running& r, int mode) {
     }
     for (const CardKey& k : r.s.keys)
         if (k.key == key) return run(r, k);
+    if (key == K_TAB || key == K_ALT_I) {
+        next_order();
+        title(r.s, r.current);
+        return repaint();
+    }
     return DE_CONT;
 }
 

@@ -27,7 +27,8 @@
 namespace sklad {
 
 
-// One key of a screen beyond the moves, type-ahead, Tab, F1 and Esc.
+// One key of a screen beyond the moves, type-ahead, F1 and Esc. A screen's own key comes before
+// Tab and Alt-I, which otherwise switch to the next order.
 struct CardKey {
     int key = 0;
     // DE_CONT or DE_REFRESH: back to the list, drawn again; DE_ABORT: the list ends (and starts
@@ -38,7 +39,10 @@ struct CardKey {
 };
 
 struct CardFile {
-    std::string title;               // row 14, from column 0
+    std::string title;               // the title bar, from column 0
+    int title_row = 14;
+    std::string title_colour;        // "" = the frame colour
+    bool order_in_title = true;      // the index key in force at column 33
     std::string keys_line;           // row 24
     std::string keys_line_readonly;  // row 24 in a month other than the current one
     int list_top = 15;

@@ -6,6 +6,7 @@
 #include "data/engine.h"
 #include "data/settings_file.h"
 #include "data/workstation.h"
+#include "documents/kinds_editor.h"
 #include "operators/operators.h"
 #include "operators/rights.h"
 #include "platform/text/cp852.h"

@@ -19,7 +19,6 @@ void NORTON(std::string_view /*mask*/) { function_unavailable(); }
 bool ODT_GEST() { return function_unavailable(); }
 bool DBU_DOW(int /*mode*/) { return function_unavailable(); }
 void OTB_DOWODY() { function_unavailable(); }
-void DBU_RD(bool /*tax_mode*/) { function_unavailable(); }
 void ODS_BROWSE(int /*top*/, int /*left*/, int /*bottom*/, int /*right*/) { function_unavailable(); }
 void WAL_BROWSER() { function_unavailable(); }
 void SZUKANIE_KWOTY() { function_unavailable(); }

@@ -29,7 +29,6 @@ bool ODT_GEST();
 // ---- documents
 bool DBU_DOW(int mode);
 void OTB_DOWODY();
-void DBU_RD(bool tax_mode = false);
 void ODS_BROWSE(int top, int left, int bottom, int right);
 void WAL_BROWSER();
 void SZUKANIE_KWOTY();

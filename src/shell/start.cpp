@@ -7,6 +7,7 @@
 
 #include "data/engine.h"
 #include "data/rows.h"
+#include "documents/kind_field.h"
 #include "platform/console/clock.h"
 #include "platform/console/terminal.h"
 #include "platform/text/cp852.h"
@@ -51,6 +52,7 @@ int sklad_main(const std::vector<std::string>& args) {
     install_signal_end();
     SETKEY(K_ALT_K, KALK);
     SETKEY(K_F1, HELP);
+    install_kind_picker();
     install_workarea_rows();
     int code = 0;
     try {
