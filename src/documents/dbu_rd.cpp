@@ -271,6 +271,8 @@ void DBU_RD(bool tax_mode) {
     rd_pages() = {tax_mode, false, false};
     SelectedArea selected;
     DBSELECTAREA("slow");
+    DBGOTOP();
+    if (EOF() && ADD_REC(15)) DBUNLOCK();  // a blank kind to edit; the next opening drops it unused
     static const CardFile kinds = screen();
     card_file(kinds);
 }

@@ -42,7 +42,8 @@ void title(const CardFile& s, bool current) {
     bar.resize(80, ' ');
     DISPOUTAT(s.title_row, 0, bar, colour);
     if (s.order_in_title) DISPOUTAT(s.title_row, 33, INDEXKEY().substr(0, 31), colour);
-    if (!current && HH.size() >= 5) DISPOUTAT(s.title_row, 65, MIESIAC(HH.substr(3, 2), HH.substr(0, 2)), colour);
+    if (!current && HH.size() >= 5)
+        DISPOUTAT(s.title_row, 65, MIESIAC(HH.substr(3, 2), HH.substr(0, 2)), colour);
 }
 
 // The current list row in the row colour, and the form of the current record.

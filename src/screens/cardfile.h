@@ -27,8 +27,7 @@
 namespace sklad {
 
 
-// One key of a screen beyond the moves, type-ahead, F1 and Esc. A screen's own key comes before
-// Tab and Alt-I, which otherwise switch to the next order.
+// One key of a screen beyond the moves, type-ahead, Tab, F1 and Esc.
 struct CardKey {
     int key = 0;
     // DE_CONT or DE_REFRESH: back to the list, drawn again; DE_ABORT: the list ends (and starts
@@ -41,12 +40,12 @@ struct CardKey {
 struct CardFile {
     std::string title;               // the title bar, from column 0
     int title_row = 14;
-    std::string title_colour;        // "" = the frame colour
     bool order_in_title = true;      // the index key in force at column 33
     std::string keys_line;           // row 24
     std::string keys_line_readonly;  // row 24 in a month other than the current one
     int list_top = 15;
     int list_bottom = 23;
+    std::string title_colour;  // the title bar's; "" = the frame colour
     // The list: a value expression, a picture and a heading per column.
     std::vector<std::string> columns, pictures, headings;
     std::string head_sep{"┼─"_852}, col_sep{"│"_852}, foot_sep{"┴─"_852};
@@ -58,7 +57,7 @@ struct CardFile {
     std::function<void()> start;           // order and first record (default: order 1, first record)
     std::function<void()> default_filter;  // the filter outside one the operator chose (default: none)
     std::vector<SearchOrder> search;       // type-ahead per index order (search[0]: order 1)
-    std::vector<CardKey> keys;
+    std::vector<CardKey> keys;  // a screen's own Tab or Alt-I comes before the switch of order
     std::function<void()> help;            // F1 on the list
 };
 

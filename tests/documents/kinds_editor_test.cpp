@@ -94,6 +94,26 @@ TEST_F(EditorTest, AddingAKindReadsTheWholeFormAndRefusesReservedAndExistingCode
     EXPECT_NE(screens[2].find("Rodzaj dowodu   : XY"), std::string::npos) << "the list stands on the new kind";
 }
 
+TEST_F(EditorTest, AnEmptyTableStartsWithABlankKindWhoseCodeIsAskedFirst) {
+    DBSELECTAREA(9);
+    for (DBGOTOP(); !EOF(); DBSKIP()) {
+        ASSERT_TRUE(REC_LOCK(1));
+        DBDELETE();
+        DBUNLOCK();
+    }
+    hc.keys("F4");
+    hc.type("ab");
+    hc.keys("Enter");
+    hc.type("nowy");
+    hc.keys("Enter R Enter Enter D Enter C Enter F Enter 1 Enter PgDn PgDn Esc");
+    DBU_RD();
+    EXPECT_EQ(kinds(), 1);
+    const std::optional<Kind> ab = find_kind("AB");
+    ASSERT_TRUE(ab);
+    EXPECT_EQ(ab->opis.substr(0, 5), "NOWY ");
+    EXPECT_TRUE(ab->is_class("RDC"));
+}
+
 TEST_F(EditorTest, AKindWithDocumentsInThePeriodIsNotDeleted) {
     add_headers("FV", {1});
     const long before = kinds();
