@@ -38,9 +38,11 @@ struct CardKey {
 };
 
 struct CardFile {
-    std::string title;               // row 14, from column 0
+    std::string title;               // title_row, from column 0
+    int title_row = 14;
     std::string keys_line;           // row 24
     std::string keys_line_readonly;  // row 24 in a month other than the current one
+    std::string keys_line2;          // row 23, when the screen has a second key line
     int list_top = 15;
     int list_bottom = 23;
     // The list: a value expression, a picture and a heading per column.

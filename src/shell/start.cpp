@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "data/engine.h"
+#include "contractors/contractors.h"
 #include "data/rows.h"
 #include "platform/console/clock.h"
 #include "platform/console/terminal.h"
@@ -52,6 +53,7 @@ int sklad_main(const std::vector<std::string>& args) {
     SETKEY(K_ALT_K, KALK);
     SETKEY(K_F1, HELP);
     install_workarea_rows();
+    register_contractors();
     int code = 0;
     try {
         code = sklad_start(platform::text::from_utf8(cl.argument));
