@@ -93,6 +93,7 @@ CardFile contractor_screen(const ContractorClass& c) {
     CardFile s;
     s.title = padded(c.title, 72) + "F1-pomoc";
     s.title_row = contractor_form_last_row() + 1;
+    s.order_in_title = false;  // the class title reaches past column 33
     s.list_top = s.title_row + 1;
     s.list_bottom = 22;
     s.keys_line = "F4-Edycja    F5-Dopisanie    F6-Filtr    F7-Szukanie    F8-Kasowanie     F9-Druk";

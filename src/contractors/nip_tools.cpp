@@ -167,6 +167,7 @@ void run_report(Report which) {
 }  // namespace
 
 int nip_tools() {
+    SelectedArea back;  // the reports open their own working table
     DISPBOX(14, 20, 19, 62, 2);
     __ATPROMPT(15, 21, "1. Szukanie klientow o podanym NIPie");
     __ATPROMPT(16, 21, "2. Szukanie powtorzonych NIPow");

@@ -41,7 +41,7 @@ void title(const CardFile& s, bool current) {
     std::string bar = s.title.substr(0, 80);
     bar.resize(80, ' ');
     DISPOUTAT(s.title_row, 0, bar, colour);
-    DISPOUTAT(s.title_row, 33, INDEXKEY().substr(0, 31), colour);
+    if (s.order_in_title) DISPOUTAT(s.title_row, 33, INDEXKEY().substr(0, 31), colour);
     if (!current && HH.size() >= 5)
         DISPOUTAT(s.title_row, 65, MIESIAC(HH.substr(3, 2), HH.substr(0, 2)), colour);
     if (!s.keys_line2.empty()) show_key_line(s.keys_line2, false, 23);

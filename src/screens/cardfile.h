@@ -38,8 +38,9 @@ struct CardKey {
 };
 
 struct CardFile {
-    std::string title;               // title_row, from column 0
+    std::string title;               // the title bar, from column 0
     int title_row = 14;
+    bool order_in_title = true;      // the index key in force at column 33
     std::string keys_line;           // row 24
     std::string keys_line_readonly;  // row 24 in a month other than the current one
     std::string keys_line2;          // row 23, when the screen has a second key line

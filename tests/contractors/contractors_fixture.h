@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ class ContractorTest : public OperatorTest {
         OperatorTest::SetUp();
         STACJA = 3;
         M_NR = "7";
+        std::filesystem::create_directories("rob");  // the workstation's folder, as start-up leaves it
         for (const char* alias : {"zo", "zd", "zp", "zf", "zn", "fa_N"}) open(alias);
         register_contractors();
     }

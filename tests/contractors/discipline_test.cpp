@@ -62,10 +62,18 @@ TEST_F(DisciplineTest, TheCreditLimitAsATable) {
 TEST_F(DisciplineTest, TheCreditLimitMessagesAndThePassword) {
     customer("K1", "KLIENT", {{"KREDYT", table_fixture::num("1000")}, {"BOWN", table_fixture::num("800")}});
     M_PRAWA = rights_without({1, 15});
-    keys("Esc");  // the password prompt is left
+    pause(2);  // the message runs out
+    keys("Esc Esc Esc");  // the password prompt is left
     EXPECT_FALSE(confirm_credit_limit("K1", table_fixture::num("300"), "P"));
+    backend->queue.clear_queue();
     EXPECT_TRUE(shown("Przekroczony kredyt kupiecki"));
     EXPECT_GE(tones(), 2u);
+    pause(2);
+    type("TUMP");  // the supervisor's password lets the line go on
+    keys("Enter");
+    EXPECT_TRUE(confirm_credit_limit("K1", table_fixture::num("300"), "P"));
+    backend->queue.clear_queue();
+    EXPECT_TRUE(shown("Wyjątkowo nie blokuję"));
     EXPECT_TRUE(confirm_credit_limit("K1", table_fixture::num("100"), "P"));
     EXPECT_TRUE(shown("Dostępny kredyt: 200.00"));
 }
@@ -145,9 +153,12 @@ TEST_F(DisciplineTest, TheLatePayerCheckAndItsRights) {
     }
     M_PRAWA = rights_without({1, 15});
     J_BLOKOWAC = "N";
-    keys("Esc");
+    pause(5);  // the banner's pause and the message run out
+    keys("Esc Esc Esc");
     EXPECT_FALSE(confirm_late_payer("A", "P", day(15)));
+    backend->queue.clear_queue();
     EXPECT_TRUE(shown("Klient nie placi w terminie(1)"));
+    EXPECT_TRUE(confirm_late_payer("A", "G", day(15))) << "cash goes on";
 }
 
 TEST_F(DisciplineTest, TheSalesBlockAndTheDebtIndicator) {

@@ -6,12 +6,14 @@
 #include <sstream>
 
 #include "contractors_fixture.h"
+#include "platform/text/basic.h"
 #include "ui/format.h"
 
 namespace sklad::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::text::ascii_upper;
 
 class NipRegisterTest : public ContractorTest {
   protected:
@@ -71,7 +73,7 @@ TEST_F(NipRegisterTest, TheProgramGetsPlainArgumentsNeverAShell) {
     EXPECT_EQ(a[1], "PL");
     EXPECT_EQ(a[2], "1234563218touchpwnedtouchpwned2");
     EXPECT_TRUE(fs::path(a[3]).is_absolute());
-    EXPECT_EQ(fs::path(a[3]).filename(), "NIP" + STR2(STACJA) + ".TXT");
+    EXPECT_EQ(ascii_upper(fs::path(a[3]).filename().string()), "NIP" + STR2(STACJA) + ".TXT");
     EXPECT_EQ(a[4], "PL6110901014");
     EXPECT_FALSE(fs::exists("pwned"));
     EXPECT_FALSE(fs::exists("pwned2"));

@@ -1,6 +1,11 @@
 // The contractor screen DBU_ZO of each class, its add, edit and delete, and the picker ZO_HELP.
+#include <fstream>
+#include <iterator>
+
 #include "contractors/lookup.h"
 #include "contractors_fixture.h"
+#include "printing/pliki.h"
+#include "printing/wydruk.h"
 #include "golden.h"
 
 namespace sklad::testing {
@@ -44,12 +49,16 @@ TEST_F(ScreenTest, EachClassHasItsScreen) {
     }
 }
 
-TEST_F(ScreenTest, CtrlTabShowsTheEmailLineOfACustomer) {
+TEST_F(ScreenTest, CtrlTabShowsTheEmailLineAndTheDocumentKeepsItsVariables) {
     fill_classes();
     K_KONTRAHENCI = 1;
+    M_ODB = "DOKUMENT";  // a document being entered shares the form's variables
+    M_NODB = std::string(50, 'N');
     keys("Ctrl-Tab Esc");
     EXPECT_TRUE(DBU_ZO());
     EXPECT_EQ(row(12).substr(0, 7), "e_mail:");
+    EXPECT_EQ(M_ODB, "DOKUMENT") << "the screen gives the document's variables back";
+    EXPECT_EQ(M_NODB, std::string(50, 'N'));
 }
 
 TEST_F(ScreenTest, TheDenialTokensOfTheClasses) {
@@ -124,6 +133,37 @@ TEST_F(ScreenTest, AddACustomerThroughTheScreen) {
     EXPECT_EQ(count_code("zo", "ALFA"), 1);
 }
 
+TEST_F(ScreenTest, EditChangesTheCodeOnlyWhenAllowedAndFree) {
+    fill_classes();
+    J_ZM_INDEK = "T";
+    select_on(1, "BETA");
+    keys("Ctrl-Y");
+    type("ALFA");  // taken
+    keys("Enter");
+    pause(2);
+    keys("Ctrl-W");
+    EDIT_ZO();
+    EXPECT_TRUE(shown("MASZ JUZ TAKI KOD"));
+    EXPECT_EQ(count_code("zo", "BETA"), 1);
+    EXPECT_EQ(count_code("zo", "ALFA"), 1);
+
+    select_on(1, "BETA");
+    keys("Ctrl-Y");
+    type("GAMMA");
+    keys("Enter Ctrl-W");
+    EDIT_ZO();
+    EXPECT_EQ(stored_field("zo", "GAMMA", "NODB"), "BETA DETAL");
+    EXPECT_EQ(stored_field("zo", "GAMMA", "NR_INI"), "A");
+
+    // With settlement entries the code stays: the first field read is the name.
+    add("fa_N", {{"KTO", std::string("O")}, {"ODB", std::string("GAMMA")}, {"OBWN", Decimal(1)}});
+    select_on(1, "GAMMA");
+    type("X");
+    keys("Ctrl-W");
+    EDIT_ZO();
+    EXPECT_EQ(stored_field("zo", "GAMMA", "NODB"), "XBETA DETAL");
+}
+
 TEST_F(ScreenTest, ADuplicateTaxNumberIsRefusedWhenBlocked) {
     customer("ALFA", "ALFA", {{"REGON", std::string("123-456-32-18")}});
     J_BLOKUJ_N = "T";
@@ -139,13 +179,52 @@ TEST_F(ScreenTest, ADuplicateTaxNumberIsRefusedWhenBlocked) {
     EXPECT_EQ(count_code("zo", "DRUGA"), 1);
 }
 
+TEST_F(ScreenTest, SearchAndFilterByTheFilledForm) {
+    fill_classes();
+    customer("GAMMA", "GAMMA HURT", {{"MODB", std::string("KRAKOW")}});
+    select_on(1, "GAMMA");
+    keys("Enter");  // no code
+    type("HURT");   // a name that contains it
+    keys("Ctrl-W");
+    SZUKAJ_ZO();
+    EXPECT_EQ(field_text("ODB"), "ALFA    ") << "the first match from the top";
+
+    select_on(1, "GAMMA");
+    keys("Enter Ctrl-W");  // nothing typed: no search
+    SZUKAJ_ZO();
+    EXPECT_EQ(field_text("ODB"), "GAMMA   ");
+
+    keys("Enter");
+    type("NIE MA TAKIEJ");
+    keys("Ctrl-W");
+    SZUKAJ_ZO();
+    EXPECT_TRUE(shown("NIE ZNALAZŁEM"));
+    EXPECT_EQ(field_text("ODB"), "ALFA    ");
+
+    // The filter prints the matching contractors and is removed afterwards.
+    select_on(1, "BETA");
+    keys("Enter");
+    type("HURT");
+    keys("Ctrl-W Esc");  // the preview is left
+    FILTR_ZO();
+    std::ifstream in(program_path_on_host(spool_file()), std::ios::binary);
+    const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(printed.find("ALFA HURT"), std::string::npos);
+    EXPECT_NE(printed.find("GAMMA HURT"), std::string::npos);
+    EXPECT_EQ(printed.find("BETA DETAL"), std::string::npos);
+    EXPECT_EQ(DBFILTER(), "");
+    EXPECT_EQ(field_text("ODB"), "BETA    ");
+}
+
 TEST_F(ScreenTest, ThePickerFillsTheHeaderVariables) {
     fill_classes();
     keys("Down Enter");  // the list starts at the top: ALFA, BETA
     ASSERT_TRUE(ZO_HELP('O'));
+    EXPECT_EQ(INKEY(0), K_ENTER) << "the code field is accepted";
     EXPECT_EQ(M_ODB, "BETA    ");
     keys("Up Enter");
     ASSERT_TRUE(ZO_HELP('O'));
+    EXPECT_EQ(INKEY(0), K_ENTER) << "the code field is accepted";
     EXPECT_EQ(M_ODB, "ALFA    ");
     EXPECT_EQ(table_fixture::text(M_NODB), "ALFA HURT SP. Z O.O.");
     EXPECT_EQ(table_fixture::text(M_NODB1), "ODDZIAL POLNOC");
@@ -160,6 +239,7 @@ TEST_F(ScreenTest, ThePickerFillsTheHeaderVariables) {
     // A supplier: no third name line, no discount in its table.
     keys("Enter");
     ASSERT_TRUE(ZO_HELP('D'));
+    EXPECT_EQ(INKEY(0), K_ENTER);
     EXPECT_EQ(M_ODB, "HURTOWNI");
     EXPECT_EQ(M_NODB2, std::string(50, ' '));
     EXPECT_EQ(M_RABAT, Decimal(0));
