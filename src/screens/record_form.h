@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/value/value.h"
+#include "session/memvar.h"
 
 namespace sklad {
 
@@ -57,7 +57,7 @@ class FormVariablesKept {
     FormVariablesKept& operator=(const FormVariablesKept&) = delete;
 
   private:
-    std::vector<std::pair<std::string, platform::Value>> saved_;  // variables that existed before
+    std::vector<std::pair<std::string, Value>> saved_;  // variables that existed before
 };
 
 // Shows the form in display colours: runs the routines, then drops their fields.
