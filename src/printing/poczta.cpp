@@ -21,28 +21,6 @@ namespace sklad {
 
 namespace {
 
-// The configured command split into words; a word in double quotes may hold blanks.
-std::vector<std::string> command_words() {
-    std::vector<std::string> words;
-    std::string command = vat_ini("MAIL_COMMAND"), word;
-    bool quoted = false, any = false;
-    for (char c : command) {
-        if (c == '"') {
-            quoted = !quoted;
-            any = true;
-        } else if (c == ' ' && !quoted) {
-            if (any) words.push_back(word);
-            word.clear();
-            any = false;
-        } else {
-            word += c;
-            any = true;
-        }
-    }
-    if (any) words.push_back(word);
-    return words;
-}
-
 // The e-mail address of the contractor the customer table stands on, if any.
 std::string contractor_address() {
     const int area = SELECT("ZO");
@@ -56,7 +34,7 @@ std::string contractor_address() {
 
 }  // namespace
 
-bool mail_available() { return !command_words().empty() && !ALLTRIM(M_SMTP).empty(); }
+bool mail_available() { return !vat_ini_command("MAIL_COMMAND").empty() && !ALLTRIM(M_SMTP).empty(); }
 
 bool send_mail(std::string_view address, std::string_view text_file, std::string_view subject,
                    std::string_view attachment) {
@@ -65,7 +43,7 @@ bool send_mail(std::string_view address, std::string_view text_file, std::string
         _OKNO_("Bledny adres e_mail", 3);
         return false;
     }
-    std::vector<std::string> argv = command_words();
+    std::vector<std::string> argv = vat_ini_command("MAIL_COMMAND");
     if (argv.empty()) return false;
     auto utf8 = [](std::string_view s) { return platform::text::to_utf8(s); };
     for (std::string a : {std::string(text_file), std::string("-to"), utf8(to), std::string("-server"),

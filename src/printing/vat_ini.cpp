@@ -32,7 +32,7 @@ std::string vat_ini(std::string_view name) {
         {"SERPROXY_MODE", "SerProxy", false},  {"COM1_PORT", "Com1IpPort", false},
         {"COM2_PORT", "Com2IpPort", false},    {"COM1_ADDR", "Com1IpAddr", false},
         {"COM2_ADDR", "Com2IpAddr", false},    {"TERMINAL_MODE", "Mode", true},
-        {"MAIL_COMMAND", "MailCommand", false},
+        {"MAIL_COMMAND", "MailCommand", false},  {"NIP_COMMAND", "NipCommand", false},
     };
     auto k = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const Key& k) { return k.name == UPPER(name); });
     if (k == std::end(kKeys)) {
@@ -44,6 +44,27 @@ std::string vat_ini(std::string_view name) {
     IniFile ini = ini_open(VAT_INI_PLIK);
     std::string value = k->system_only ? "" : ini_read(ini, COMPUTERNAME(), k->key);
     return value.empty() ? ini_read(ini, "System", k->key) : value;
+}
+
+std::vector<std::string> vat_ini_command(std::string_view name) {
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false, any = false;
+    for (char c : vat_ini(name)) {
+        if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if (c == ' ' && !quoted) {
+            if (any) words.push_back(word);
+            word.clear();
+            any = false;
+        } else {
+            word += c;
+            any = true;
+        }
+    }
+    if (any) words.push_back(word);
+    return words;
 }
 
 }  // namespace sklad

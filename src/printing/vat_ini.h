@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "printing/ini.h"
 
@@ -16,9 +17,14 @@ std::string COMPUTERNAME();
 
 // A setting of vat.ini by the name the program asks for: PRINTERNAME, PRINTERTYPE, ELTRONNAME,
 // ELTRONTYPE, DF_IPPORT, DF_IPADDR, SERPROXY_MODE, COM1_PORT, COM2_PORT, COM1_ADDR, COM2_ADDR,
-// TERMINAL_MODE (System only) and MAIL_COMMAND (the mail sender, see README). Numbers come as
+// TERMINAL_MODE (System only), MAIL_COMMAND (the mail sender) and NIP_COMMAND (the tax-number
+// register check; both in the README). Numbers come as
 // their text. Any other name is a fault of the program: "Testerze sprawdz parametr " and the
 // name are shown, a key is awaited, every table is closed and std::logic_error ends the run.
 std::string vat_ini(std::string_view name);
+
+// A command setting (MAIL_COMMAND, NIP_COMMAND) as the program and its fixed arguments: words at
+// blanks, a word in double quotes may hold blanks. Empty when the setting is.
+std::vector<std::string> vat_ini_command(std::string_view name);
 
 }  // namespace sklad

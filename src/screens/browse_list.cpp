@@ -14,7 +14,7 @@ namespace {
 
 void key_line(const BrowseList& l) {
     if (!l.picker || l.key_row < 0) return;
-    std::string line = "Klucz : " + INDEXKEY();
+    std::string line = l.key_text ? l.key_text() : "Klucz : " + INDEXKEY();
     line.resize(80, ' ');
     DISPOUTAT(l.key_row, 0, line.substr(0, 80), "W/N");
 }

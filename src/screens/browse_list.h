@@ -35,6 +35,7 @@ struct BrowseList {
     std::pair<int, int> unlit{1, 1};  // ... and while the program works on it
     std::string frame_colour;         // "" = the screen frame colour
     int key_row = 24;                 // pickers: "Klucz : " and the order in force on this row
+    std::function<std::string()> key_text;  // pickers: that row's text, when the list words it itself
     TypeAhead search;                 // pickers: the orders that take type-ahead
     std::function<int(int key)> keys; // the list's own keys (Enter of an operator-type list)
     std::function<void()> shown;      // after the display is up to date, before each key wait

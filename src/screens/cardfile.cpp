@@ -44,6 +44,7 @@ void title(const CardFile& s, bool current) {
     if (s.order_in_title) DISPOUTAT(s.title_row, 33, INDEXKEY().substr(0, 31), colour);
     if (!current && HH.size() >= 5)
         DISPOUTAT(s.title_row, 65, MIESIAC(HH.substr(3, 2), HH.substr(0, 2)), colour);
+    if (!s.keys_line2.empty()) show_key_line(s.keys_line2, false, 23);
 }
 
 // The current list row in the row colour, and the form of the current record.
@@ -133,7 +134,8 @@ struct Saved {
     int pomoc = POMOC;
     HotKeyRoutine f1 = SETKEY(K_F1, {});  // F1 reaches the list as a key; form reads bind it again
     const std::vector<std::string>& fields;
-    explicit Saved(const std::vector<std::string>& f) : fields(f) {}
+    FormVariablesKept variables;  // declared before the screen's own: given back after form_release
+    explicit Saved(const std::vector<std::string>& f) : fields(f), variables(f) {}
     Saved(const Saved&) = delete;
     Saved& operator=(const Saved&) = delete;
     ~Saved() {

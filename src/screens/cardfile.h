@@ -43,6 +43,7 @@ struct CardFile {
     bool order_in_title = true;      // the index key in force at column 33
     std::string keys_line;           // row 24
     std::string keys_line_readonly;  // row 24 in a month other than the current one
+    std::string keys_line2;          // row 23, when the screen has a second key line
     int list_top = 15;
     int list_bottom = 23;
     std::string title_colour;  // the title bar's; "" = the frame colour

@@ -49,19 +49,19 @@ std::string colour_picker() {
     return "B/W,W+/B";
 }
 
-void show_key_line(std::string_view text, bool filter) {
+void show_key_line(std::string_view text, bool filter, int row) {
     std::string line(text.substr(0, 80));
     line.resize(80, ' ');
-    DISPOUTAT(24, 0, line, "W/N");
+    DISPOUTAT(row, 0, line, "W/N");
     for (std::size_t i = 0; i < line.size(); ++i) {
         if (line[i] == ' ' || (i > 0 && line[i - 1] != ' ')) continue;
         std::size_t end = line.find_first_of(" -", i);
         if (end != std::string::npos && line[end] == '-' && end > i)
-            DISPOUTAT(24, static_cast<int>(i), line.substr(i, end - i), COLOUR_KEY_NAME);
+            DISPOUTAT(row, static_cast<int>(i), line.substr(i, end - i), COLOUR_KEY_NAME);
     }
     if (filter) {
         std::size_t at = line.find("Filtr");
-        if (at != std::string::npos) DISPOUTAT(24, static_cast<int>(at), "Filtr", COLOUR_FILTER_MARK);
+        if (at != std::string::npos) DISPOUTAT(row, static_cast<int>(at), "Filtr", COLOUR_FILTER_MARK);
     }
 }
 

@@ -27,8 +27,8 @@ inline constexpr std::string_view COLOUR_OPERATORS = "W/N, N/W, N/W, N/GR, N/GR,
 inline constexpr std::string_view COLOUR_KEY_NAME = "W+/N";             // "F4" in "F4-Edycja" on row 24
 inline constexpr std::string_view COLOUR_FILTER_MARK = "N/W";           // "Filtr" on row 24 while filtering
 
-// The help line: `text` on row 24 in the default colour with each key name (the word before a
-// "-", as "F4" or "Alt_F5") in bright white; with `filter` the word "Filtr" in reverse.
-void show_key_line(std::string_view text, bool filter = false);
+// The help line: `text` on row 24 (or `row`) in the default colour with each key name (the word
+// before a "-", as "F4" or "Alt_F5") in bright white; with `filter` the word "Filtr" in reverse.
+void show_key_line(std::string_view text, bool filter = false, int row = 24);
 
 }  // namespace sklad

@@ -8,6 +8,7 @@
 #include "screens/help.h"
 #include "session/memvar.h"
 #include "ui/console.h"
+#include "ui/format.h"
 #include "ui/forms.h"
 
 namespace sklad {
@@ -77,19 +78,37 @@ void form_release(const std::vector<std::string>& fields) {
 
 void form_read(const std::vector<std::string>& fields) { fill(fields, true); }
 
+FormVariablesKept::FormVariablesKept(const std::vector<std::string>& fields) {
+    for (const std::string& f : fields)
+        if (const std::optional<Value> v = memvar_get(var(f))) saved_.emplace_back(var(f), *v);
+}
+
+FormVariablesKept::~FormVariablesKept() {
+    for (const auto& [name, value] : saved_) memvar_new(name, value);
+}
+
 void form_blank(const std::vector<std::string>& fields) { fill(fields, false); }
 
-bool form_write(const std::vector<std::string>& fields, double seconds) {
+bool form_write(const std::vector<std::string>& fields, double seconds) { return form_write(fields, seconds, {}); }
+
+bool form_write(const std::vector<std::string>& fields, double seconds, const WriteRules& rules) {
     if (!REC_LOCK(seconds)) return false;  // the lock reads the record again from the table
     Shown& s = shown()[ALIAS()];
     const bool same_record = s.recno == RECNO();
+    std::vector<std::string> changed;
     for (const FieldDef& d : present(fields)) {
         const std::optional<Value> now = memvar_get(var(d.name));
         if (!now) continue;
         auto was = s.values.find(d.name);
         if (same_record && was != s.values.end() && was->second == *now) continue;  // not the operator's change
-        FIELDPUT(d.name, *now);
-        s.values[d.name] = *now;
+        changed.push_back(d.name);
+    }
+    if (rules) rules(changed);
+    for (const std::string& name : changed) {
+        const std::optional<Value> now = memvar_get(var(name));
+        if (!now || FIELDPOS(name) == 0) continue;
+        FIELDPUT(name, *now);
+        s.values[UPPER(name)] = *now;
     }
     s.recno = RECNO();
     DBCOMMIT();

@@ -14,9 +14,13 @@
 // All routines work on the selected table; a field the table lacks is passed over.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "session/memvar.h"
 
 namespace sklad {
 
@@ -35,6 +39,26 @@ void form_blank(const std::vector<std::string>& fields);
 // (nothing written) when it cannot be locked. A record other than the one form_read read (one
 // just appended) takes every field. The record is unlocked afterwards.
 bool form_write(const std::vector<std::string>& fields, double seconds);
+// The same with the screen's own rules of writing: `rules` runs under the lock, on the re-read
+// record, with the names of the fields the operator changed (upper case); it may change the
+// variables and the list (drop a field that must keep its value, add one that follows from
+// another) before the listed fields are written.
+using WriteRules = std::function<void(std::vector<std::string>& changed)>;
+bool form_write(const std::vector<std::string>& fields, double seconds, const WriteRules& rules);
+
+// The values the form's variables hold now, put back when this object ends. Several forms share
+// session variables with the document being entered (M_ODB, M_NODB, M_MAG, M_INDEKS...): a screen
+// or picker that shows a record over them leaves the document's values as they were.
+class FormVariablesKept {
+  public:
+    explicit FormVariablesKept(const std::vector<std::string>& fields);
+    ~FormVariablesKept();
+    FormVariablesKept(const FormVariablesKept&) = delete;
+    FormVariablesKept& operator=(const FormVariablesKept&) = delete;
+
+  private:
+    std::vector<std::pair<std::string, Value>> saved_;  // variables that existed before
+};
 
 // Shows the form in display colours: runs the routines, then drops their fields.
 void form_show(const std::vector<FormRoutine>& routines);

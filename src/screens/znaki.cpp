@@ -13,15 +13,7 @@ namespace sklad {
 
 namespace {
 
-using platform::text::kPolish852;
-using platform::text::kPolishOld;
-
-// The character a typed byte stands for in code page 852.
-char as_852(char c) {
-    if (kPolish852.find(c) != std::string_view::npos) return c;
-    auto at = kPolishOld.find(c);
-    return at == std::string_view::npos ? c : kPolish852[at];
-}
+using platform::text::polish_to_852;
 
 const SearchOrder* order_in_force(const TypeAhead& t) {
     int order = INDEXORD();
@@ -72,7 +64,7 @@ bool is_search_char(int key) {
     return key > 0 && key < 256 && ZNAKI.find(static_cast<char>(key)) != std::string::npos;
 }
 
-char search_key_char(int key) { return platform::console::to_upper(as_852(static_cast<char>(key))); }
+char search_key_char(int key) { return platform::console::to_upper(polish_to_852(static_cast<char>(key))); }
 
 bool typeahead_key(TypeAhead& t, int key) {
     const SearchOrder* o = order_in_force(t);

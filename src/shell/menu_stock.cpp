@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "contractors/contractors.h"
 #include "data/access.h"
 #include "data/settings_file.h"
 #include "operators/operators.h"

@@ -11,7 +11,6 @@ void NC_ZAM() { function_unavailable(); }
 void R_CO_SS() { function_unavailable(); }
 void pump_stock() { function_unavailable(); }
 void DBU_WW() { function_unavailable(); }
-bool DBU_ZO() { return function_unavailable(); }
 void RAP_D_W() { function_unavailable(); }
 void DBU_TERM() { function_unavailable(); }
 void FV_NIEZAPLACONE(bool /*all*/) { function_unavailable(); }

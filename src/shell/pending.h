@@ -19,7 +19,6 @@ void pump_stock();
 void DBU_WW();
 
 // ---- contractors and settlements
-bool DBU_ZO();
 void RAP_D_W();
 void DBU_TERM();
 void FV_NIEZAPLACONE(bool all);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "data/engine.h"
+#include "contractors/contractors.h"
 #include "data/rows.h"
 #include "documents/kind_field.h"
 #include "platform/console/clock.h"
@@ -54,6 +55,7 @@ int sklad_main(const std::vector<std::string>& args) {
     SETKEY(K_F1, HELP);
     install_kind_picker();
     install_workarea_rows();
+    register_contractors();
     int code = 0;
     try {
         code = sklad_start(platform::text::from_utf8(cl.argument));

@@ -40,7 +40,7 @@ int key_of(Base b, Mods m, int f = 0) {
         case Base::PgDn: return m.ctrl ? K_CTRL_PGDN : m.alt ? K_ALT_PGDN : K_PGDN;
         case Base::Ins: return m.ctrl ? K_CTRL_INS : m.alt ? K_ALT_INS : K_INS;
         case Base::Del: return m.ctrl ? K_CTRL_DEL : m.alt ? K_ALT_DEL : K_DEL;
-        case Base::Tab: return m.shift ? K_SH_TAB : m.alt ? K_ALT_TAB : K_TAB;
+        case Base::Tab: return m.shift ? K_SH_TAB : m.alt ? K_ALT_TAB : m.ctrl ? K_CTRL_TAB : K_TAB;
         case Base::F1: return function_key(f, m.ctrl ? 2 : m.alt ? 3 : m.shift ? 1 : 0);
     }
     return 0;
@@ -161,6 +161,11 @@ Decoded decode_csi(std::string_view b, bool complete) {
                 case 21: return key(key_of(Base::F1, m, p[0] - 12), used);
                 case 23:
                 case 24: return key(key_of(Base::F1, m, p[0] - 13), used);
+                // xterm's modifyOtherKeys: ESC [ 27 ; m ; code ~ (Ctrl-Tab among them).
+                case 27: {
+                    const Mods other = Mods::from_param(p[1]);
+                    return p[2] == 9 ? key(key_of(Base::Tab, other), used) : ignored(used);
+                }
                 // The Linux console and rxvt send Shift+F3..F10 as codes of their own.
                 case 25:
                 case 26: m.shift = true; return key(key_of(Base::F1, m, p[0] - 23), used);

@@ -32,7 +32,8 @@ constexpr std::pair<std::string_view, int> kNamed[] = {
     {"alt-pgup", K_ALT_PGUP},   {"alt-pgdn", K_ALT_PGDN},
     {"ctrl-enter", K_CTRL_ENTER}, {"alt-enter", K_ALT_ENTER},
     {"alt-esc", K_ALT_ESC},     {"alt-backspace", K_ALT_BS},
-    {"alt-tab", K_ALT_TAB},     {"ctrl-ins", K_CTRL_INS},
+    {"alt-tab", K_ALT_TAB},     {"ctrl-tab", K_CTRL_TAB},
+    {"ctrl-ins", K_CTRL_INS},
     {"ctrl-del", K_CTRL_DEL},   {"alt-ins", K_ALT_INS},
     {"alt-del", K_ALT_DEL},
 };

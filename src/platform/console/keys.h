@@ -49,6 +49,7 @@ inline constexpr int K_ALT_ESC = 257;
 inline constexpr int K_TAB = 9;
 inline constexpr int K_SH_TAB = 271;
 inline constexpr int K_ALT_TAB = 421;
+inline constexpr int K_CTRL_TAB = 404;
 inline constexpr int K_BS = 8;
 inline constexpr int K_ALT_BS = 270;
 inline constexpr int K_INS = 22;

@@ -122,4 +122,13 @@ inline constexpr std::string_view kPolishOld =
     "\x86\x8D\x91\x92\xA4\xA2\x9E\xA6\xA7";
 static_assert(kPolish852.size() == 18 && kPolishOld.size() == 18);
 
+// The code page 852 letter a byte stands for: a Polish letter of the older code page becomes the
+// same letter of code page 852, unless the byte is a Polish letter of code page 852 already (the
+// two code pages share a few bytes); any other byte stays.
+constexpr char polish_to_852(char c) {
+    if (kPolish852.find(c) != std::string_view::npos) return c;
+    const auto at = kPolishOld.find(c);
+    return at == std::string_view::npos ? c : kPolish852[at];
+}
+
 }  // namespace platform::text

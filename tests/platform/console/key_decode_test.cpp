@@ -58,6 +58,7 @@ TEST(KeyDecode, TerminalSequencesOfXtermLinuxConsoleRxvtAndTmux) {
         {"\x1b" "0", K_ALT_0}, {"\x1b\r", K_ALT_ENTER}, {"\x1bO", K_ALT_O},
         // keys reported with their modifiers as a code point
         {"\x1b[107;3u", K_ALT_K}, {"\x1b[119;5u", K_CTRL_W}, {"\x1b[13;1u", K_ENTER},
+        {"\x1b[9;5u", K_CTRL_TAB}, {"\x1b[27;5;9~", K_CTRL_TAB},
     };
     for (const auto& c : cases) {
         std::string_view b = c.bytes;

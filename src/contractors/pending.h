@@ -1,0 +1,18 @@
+#pragma once
+// The keys of the contractor screen whose work belongs to the settlements ledger, the cash and
+// bank documents and the settlement printouts, which are built after the contractor file. Until
+// their issues replace them here, each says "Funkcja niedostepna w tej wersji" and answers false.
+
+#include <string_view>
+
+namespace sklad {
+
+bool FA_N_ROZLICZANIE();                         // F2: the settlement list of the contractor
+bool DBU_FA_N();                                 // Shift-F2: search for an unsettled document
+bool FA_N_WAL();                                 // Ctrl-F2: unsettled operations with currency columns
+bool DRUK_FA(int area, std::string_view mode);   // Alt-F2: balance confirmation
+bool EW_NAL_ZOB(int mode);                       // F3: cash and bank documents
+bool delete_contractor_pairings();               // Alt-F8: the contractor's pairings in the open period
+bool ALT_D_DRUK();                               // F10: unsettled operations
+
+}  // namespace sklad
