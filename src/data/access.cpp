@@ -1,8 +1,10 @@
 #include "data/access.h"
 
 #include <fnmatch.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -13,6 +15,7 @@
 #include "platform/table/errors.h"
 #include "platform/table/structure.h"
 #include "platform/text/basic.h"
+#include "session/data.h"
 #include "ui/console.h"
 #include "ui/dialogs.h"
 #include "ui/drives.h"
@@ -127,6 +130,19 @@ bool held_elsewhere(const fs::path& dbf) {
     }
 }
 
+// "strukt_" + this computer + "_" + this process: unique among copies that have not registered
+// (they all carry the same workstation number until they do). The computer is its host name,
+// hashed to eight hex digits.
+std::string unregistered_scratch() {
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    uint32_t hash = 2166136261u;
+    for (const char* c = host; *c != '\0'; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(hash));
+    return "strukt_" + std::string(hex) + "_" + std::to_string(::getpid());
+}
+
 void write_dowod_log(std::string_view path, const std::source_location& where) {
     std::vector<std::string> previous;
     {
@@ -157,10 +173,16 @@ bool TWORZ(std::string_view spec, bool /*overwrite*/, int number, std::source_lo
     }
 
     // The scratch file proves that the working folder can be written; a name another copy is
-    // using is skipped (on this system deleting it would not stop the other copy).
+    // using is skipped (on this system deleting it would not stop the other copy). A copy that has
+    // no workstation yet takes a name of its own process instead.
     int n = number > 0 ? number : static_cast<int>(SECONDS()) % 60;
     std::string scratch;
-    for (int tries = 0; tries < 100; ++tries, n = n % 99 + 1) {
+    if (!STACJA_ZAJETA) {
+        scratch = unregistered_scratch();
+        std::error_code ec;
+        fs::remove(dbf_of(scratch), ec);  // only this process ever uses the name
+    }
+    for (int tries = 0; STACJA_ZAJETA && tries < 100; ++tries, n = n % 99 + 1) {
         scratch = "strukt" + STR2(n);
         fs::path f = dbf_of(scratch);
         std::error_code ec;

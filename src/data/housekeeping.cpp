@@ -129,9 +129,10 @@ void housekeeping(std::string_view hh) {
         if (!matches(f, "*wydruk*")) erase(f);
 
     // The working folder may hold anyone's files: only the scratch tables that TWORZ makes and
-    // an interrupted run may have left behind are the program's to erase.
+    // an interrupted run may have left behind are the program's to erase (those of a copy that had
+    // not registered carry its computer and process).
     for (const fs::path& f : files_in("."))
-        if (matches(f, "strukt[0-9][0-9].dbf")) erase(f);
+        if (matches(f, "strukt[0-9][0-9].dbf") || matches(f, "strukt_*_*.dbf")) erase(f);
 }
 
 }  // namespace sklad

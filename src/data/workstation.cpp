@@ -65,6 +65,49 @@ void write_slots(const std::string& st, const std::string& period) {
     DBUNLOCK();
 }
 
+enum class FirmOpen { Exclusive, Shared, GaveUp };
+
+// "Musisz zaczekac" with the time waited, while another copy holds the firm table exclusively: it
+// is starting (the morning index rebuild included) or doing whole-data work.
+class Waiting {
+  public:
+    // One second of waiting; false when the operator gives up with Esc.
+    bool second() {
+        if (!shown_) {
+            area_ = SAVESCREEN(15, 30, 20, 72);
+            started_ = app_console().clock().ticks();
+            shown_ = true;
+        }
+        const long waited = static_cast<long>((app_console().clock().ticks() - started_).count() / 1000);
+        _OKNO_("Musisz zaczekac " + STR2(static_cast<int>(waited / 60)) + ":" + STR2(static_cast<int>(waited % 60)) +
+                   "  Esc-rezygnacja",
+               "...");
+        return INKEY(1) != K_ESC;
+    }
+    ~Waiting() {
+        if (shown_) RESTSCREEN(15, 30, 20, 72, area_);
+    }
+
+  private:
+    bool shown_ = false;
+    ScreenImage area_;
+    platform::console::Millis started_{0};
+};
+
+// Opens the firm table in area 1 (selected): exclusively when no other copy runs, shared when
+// others run; while one of them holds it exclusively, waits for it.
+FirmOpen open_firma(bool first_exclusive_try) {
+    DBCLOSEAREA();
+    if (first_exclusive_try && NET_USE("firma", "firma", true, 1)) return FirmOpen::Exclusive;
+    Waiting waiting;
+    for (;;) {
+        if (!first_exclusive_try && DBUSEAREA(false, "firma", "firma", false)) return FirmOpen::Exclusive;
+        first_exclusive_try = false;
+        if (DBUSEAREA(false, "firma", "firma", true)) return FirmOpen::Shared;
+        if (!waiting.second()) return FirmOpen::GaveUp;
+    }
+}
+
 int among_others(std::string_view argument);
 
 // The firm table is open exclusively in area 1 (selected): no other copy runs.
@@ -81,7 +124,13 @@ int alone(std::string_view argument) {
         rebuild_table(structure_firma("firma", workstation_slots()));
         // The table is shut for a moment while it is replaced; a copy that got in meanwhile
         // makes this one an ordinary newcomer.
-        if (!firma_exclusive() && !NET_USE("firma", "firma", true, 1)) return among_others(argument);
+        if (!firma_exclusive()) {
+            switch (open_firma(true)) {
+                case FirmOpen::Exclusive: break;
+                case FirmOpen::Shared: return among_others(argument);
+                case FirmOpen::GaveUp: return 0;
+            }
+        }
     }
     const int width = st_width();
     if (width == 0) {
@@ -108,14 +157,10 @@ int alone(std::string_view argument) {
     return 1;
 }
 
-// Other copies run: the first free slot is taken. Choosing and marking it is one step on the
-// record as it is under the lock, so two copies starting together never take the same slot.
+// Other copies run (the firm table is open shared in area 1): the first free slot is taken.
+// Choosing and marking it is one step on the record as it is under the lock, so two copies
+// starting together never take the same slot.
 int among_others(std::string_view argument) {
-    DBCLOSEAREA();
-    if (!NET_USE("firma", "firma", false, 1)) {
-        _OKNO_("2.Mam problemy z wejsciem", 5.0);
-        return 0;
-    }
     if (FIELDPOS("ST") == 0) {
         _OKNO_("Prosze wyjsc z programow ..", 5.0);
         return 0;
@@ -154,7 +199,12 @@ int IN_NET(std::string_view argument) {
         DBCLOSEAREA();
         create_firma();
         DBSELECTAREA(kFirmArea);
-        const int number = NET_USE("firma", "firma", true, 1) ? alone(argument) : among_others(argument);
+        int number = 0;
+        switch (open_firma(true)) {
+            case FirmOpen::Exclusive: number = alone(argument); break;
+            case FirmOpen::Shared: number = among_others(argument); break;
+            case FirmOpen::GaveUp: number = 0; break;
+        }
         if (number > 0) {
             STACJA = number;
             STACJA_ZAJETA = true;

@@ -142,7 +142,7 @@ TEST_F(CatalogueTest, OneOffCorrectionsOfTheRebuild) {
 TEST_F(CatalogueTest, TheRebuildErasesOnlyTheProgramsOwnScratchFiles) {
     const char* kept[] = {"backup.sh", "notes", "rob/wydruk03.prn", "prn_w/today.prn", "pdf/FV_2.PDF",
                           "tools/run", "rob/sub/x.dbf", "xxx.dbf"};
-    const char* erased[] = {"strukt07.dbf", "rob/d05.dbf", "rob/fa_n05.ntx", "prn_w/old.prn",
+    const char* erased[] = {"strukt07.dbf", "strukt_0badcafe_4242.dbf", "rob/d05.dbf", "rob/fa_n05.ntx", "prn_w/old.prn",
                             "pdf/FV_1.PDF", "24/01/stare.ntx", "KONIEC.TXT"};
     for (const char* f : kept) touch(f);
     for (const char* f : erased) touch(f);

@@ -104,22 +104,46 @@ TEST_F(StationsTest, CopiesStartingTogetherNeverShareANumber) {
     for (int n = 2; n <= 9; ++n) EXPECT_EQ(st[static_cast<std::size_t>(n - 1)], '?') << st;
 }
 
+// Every copy gets in: the first one's scratch names and its exclusive start make the others wait,
+// never fail, and none of them takes the first one for gone.
 TEST_F(StationsTest, CopiesStartingTogetherOnAnEmptyFolderMakeOneFirmTable) {
     std::vector<std::unique_ptr<Station>> copies;
-    for (int i = 0; i < 4; ++i) copies.push_back(std::make_unique<Station>(dir(), "", std::vector<std::pair<std::string, std::string>>{}, false));
+    for (int i = 0; i < 6; ++i) copies.push_back(std::make_unique<Station>(dir(), "", std::vector<std::pair<std::string, std::string>>{}, false));
     std::set<int> numbers;
     for (auto& c : copies) {
-        const int n = c->read_report().workstation_number;
+        const Station::Report& r = c->read_report();
+        const int n = r.workstation_number;
+        EXPECT_GT(n, 0);
+        for (const std::string& m : r.messages) EXPECT_EQ(m.find("niedostepny"), std::string::npos) << m;
         if (n > 0) {
             EXPECT_TRUE(numbers.insert(n).second) << "workstation " << n << " given twice";
         }
     }
-    EXPECT_FALSE(numbers.empty());
+    EXPECT_EQ(numbers.size(), copies.size());
+    for (const auto& e : fs::directory_iterator(dir()))
+        EXPECT_NE(e.path().filename().string().rfind("strukt", 0), 0u) << "scratch left: " << e.path();
     table::Table t(dir() / "firma.dbf", table::OpenMode::ReadOnly);
     EXPECT_EQ(t.lastrec(), 1u);
     int taken = 0;
     for (char c : slots()) taken += c == '?';
     EXPECT_EQ(taken, static_cast<int>(numbers.size()));
+}
+
+// A copy started while another one holds the firm table exclusively waits for it instead of
+// being turned away, and takes the next slot once that copy shares the table.
+TEST_F(StationsTest, ACopyStartingWhileAnotherStartsWaitsForIt) {
+    make_firm("?" + zeros(29), "01.24");
+    table::Table starting(dir() / "firma.dbf", table::OpenMode::Exclusive);
+    Station b(dir(), "1", {}, false);
+    ::usleep(300 * 1000);
+    starting.share();
+    const Station::Report& r = b.read_report();
+    EXPECT_EQ(r.workstation_number, 2);
+    bool waited = false;
+    for (const std::string& m : r.messages) waited = waited || m.rfind("Musisz zaczekac ", 0) == 0;
+    EXPECT_TRUE(waited);
+    EXPECT_FALSE(r.shown("2.Mam problemy z wejsciem"));
+    EXPECT_EQ(slots(), "??" + zeros(28));
 }
 
 TEST_F(StationsTest, ASignalEndsTheCopyInOrder) {

@@ -1,14 +1,18 @@
 // Registration of a copy that starts alone, release, slot marks and scratch names, in this
 // process. Several copies at once: workstation_process_test.cpp.
+#include <atomic>
 #include <regex>
+#include <thread>
 
 #include "data/catalogue.h"
 #include "data/workstation.h"
 #include "platform/table/structure.h"
 #include "station_fixture.h"
+#include "ui/app_screen.h"
 
 using namespace sklad;
 using namespace sklad::testing;
+using sklad::testing::AppScreen;
 
 namespace {
 
@@ -146,6 +150,59 @@ TEST_F(WorkstationTest, ReleaseFreesTheSlotAndWritesTheSettingsCopy) {
     EXPECT_EQ(firm_text("ST"), zeros(30));
     EXPECT_TRUE(fs::exists("parametr.txt"));
     EXPECT_FALSE(STACJA_ZAJETA);
+}
+
+// The token of whole-data work (the firm table held exclusively) is handed back and taken again
+// with no moment between: a copy starting then would open the table exclusively, take itself
+// for the only one and reset every slot. Another "copy" tries exclusive opens all the while.
+TEST_F(WorkstationTest, TheFirmTableIsNeverFreeWhileTheTokenChangesHands) {
+    ASSERT_EQ(IN_NET(), 1);
+    std::atomic<bool> stop{false};
+    std::atomic<int> got_in{0}, tries{0};
+    std::thread starting_copy([&] {
+        while (!stop) {
+            try {
+                table::Table t("firma.dbf", table::OpenMode::Exclusive);
+                ++got_in;
+            } catch (const table::TableError&) {
+                // refused, as it must be
+            }
+            ++tries;
+        }
+    });
+    int refused = 0;
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_TRUE(release_firma());
+        EXPECT_FALSE(firma_exclusive());
+        refused += take_firma_exclusive(1, true) ? 0 : 1;
+    }
+    stop = true;
+    starting_copy.join();
+    EXPECT_EQ(got_in, 0) << "in " << tries << " tries";
+    EXPECT_EQ(refused, 0);
+    EXPECT_TRUE(firma_exclusive());
+    EXPECT_EQ(firm_text("ST"), "?" + zeros(29));
+}
+
+// A copy that starts while another holds the firm table exclusively (its own start, the morning
+// index rebuild) waits, showing for how long; Esc gives up without touching the slots.
+TEST_F(WorkstationTest, ACopyStartingWhileAnotherHoldsTheFirmTableWaitsUntilEsc) {
+    make_firm("?" + zeros(29));
+    auto other = std::make_unique<table::Table>("firma.dbf", table::OpenMode::Exclusive);
+    {
+        AppScreen keys;
+        keys.pause(3);
+        keys.keys("Esc");
+        EXPECT_EQ(IN_NET(), 0);
+        EXPECT_FALSE(STACJA_ZAJETA);
+        bool seen = false;
+        for (const auto& wait : keys.backend().waits())
+            seen = seen || wait[17].find("Musisz zaczekac 00:03  Esc-rezygnacja") != std::string::npos;
+        EXPECT_TRUE(seen) << keys.dump();
+        EXPECT_EQ(keys.row_trimmed(17), "") << "the window is gone";
+    }
+    other.reset();
+    EXPECT_EQ(firm_text("ST"), "?" + zeros(29));
 }
 
 TEST_F(WorkstationTest, ACopyThatNeverRegisteredFreesNobodysSlot) {

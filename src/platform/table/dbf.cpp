@@ -158,6 +158,26 @@ void DbfFile::read_header() {
         throw CorruptFile(name, "file is shorter than its " + std::to_string(header_.count) + " records");
 }
 
+void DbfFile::share() {
+    if (read_only()) throw TableError(file_.name(), "the table is open read-only");
+    if (!exclusive()) return;
+    write_pending();
+    // Exclusive to shared on the same open file is one conversion: never refused, never a gap.
+    if (!file_.try_lock(lock_layout::kOpen, 1, LockKind::Shared))
+        throw TableError(file_.name(), "cannot hand the table over for shared use");
+    mode_ = OpenMode::Shared;
+}
+
+bool DbfFile::take_exclusive() {
+    if (read_only()) throw TableError(file_.name(), "the table is open read-only");
+    if (exclusive()) return true;
+    // A refused conversion leaves the shared lock as it was.
+    if (!file_.try_lock(lock_layout::kOpen, 1, LockKind::Exclusive)) return false;
+    refresh_count();  // others may have appended while it was shared
+    mode_ = OpenMode::Exclusive;
+    return true;
+}
+
 uint32_t DbfFile::refresh_count() {
     if (exclusive() || !pending_.empty()) return count();
     unsigned char c[4];

@@ -139,6 +139,13 @@ class DbfFile {
     void zap();
     void commit();  // to disk
 
+    // Change how this handle holds the table without closing it: the lock on the open byte is
+    // converted in place, so no other copy can get in between as it could between a close and a
+    // new open. share() writes the pending appends first and always succeeds; take_exclusive() is
+    // false (the handle stays shared) while another copy has the table open. Not for read-only.
+    void share();
+    bool take_exclusive();
+
     ~DbfFile();
     DbfFile(const DbfFile&) = delete;
     DbfFile& operator=(const DbfFile&) = delete;

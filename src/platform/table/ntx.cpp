@@ -271,6 +271,20 @@ void NtxFile::flush() {
     write_header();
 }
 
+void NtxFile::set_exclusive(bool exclusive) {
+    if (exclusive == exclusive_) return;
+    if (!exclusive) {
+        flush();
+        exclusive_ = false;
+        return;
+    }
+    {
+        RegionGuard guard(file_, lock_layout::kIndex, 1, LockKind::Shared);
+        read_header(false);
+    }
+    exclusive_ = true;
+}
+
 void NtxFile::sync() {
     flush();
     if (!read_only_) file_.sync();

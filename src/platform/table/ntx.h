@@ -137,6 +137,9 @@ class NtxFile {
     // Replaces the whole index with a new build (same expression), in place.
     void rebuild(NtxBuilder& builder);
     void flush();  // writes pages cached by an exclusive user
+    // Follows its table from exclusive to shared use (pages cached so far written out) or back
+    // (the header read again, the cache dropped when another copy changed the file meanwhile).
+    void set_exclusive(bool exclusive);
     void sync();   // flush() and force to disk
 
     // Walks every entry in order, checking the tree on the way (pages inside the file, no

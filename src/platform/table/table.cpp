@@ -182,6 +182,22 @@ void Table::commit() {
     dbf_->commit();
 }
 
+void Table::share() {
+    if (!exclusive()) return;
+    commit();
+    dbf_->share();
+    for (auto& ix : indexes_) ix->file->set_exclusive(false);
+}
+
+bool Table::take_exclusive() {
+    if (exclusive()) return true;
+    flush();
+    if (!dbf_->take_exclusive()) return false;
+    for (auto& ix : indexes_) ix->file->set_exclusive(true);
+    reread();
+    return true;
+}
+
 // ---- positioning ---------------------------------------------------------------------------
 
 void Table::load(uint32_t recno) {

@@ -133,6 +133,11 @@ class Table {
     void flush();   // writes a pending change of the current record
     void commit();  // flush() and force table and indexes to disk
     void pack();    // NeedExclusive unless exclusive; indexes rebuilt; goes to top
+    // Exclusive use handed over to shared use in place (committed first), and back: see
+    // DbfFile::share() and take_exclusive(). take_exclusive() is false while another copy has the
+    // table open.
+    void share();
+    bool take_exclusive();
     void zap();
 
     // Locks. lock_record(0) locks the current record. Locking a record releases this table's

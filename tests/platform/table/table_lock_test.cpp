@@ -92,6 +92,50 @@ TEST_F(LockTest, OpeningSharedOrExclusiveExcludesTheOtherWay) {
     EXPECT_EQ(again.lastrec(), 10u);  // the refused create left the table alone
 }
 
+// Handing exclusive use over in place: another copy can open the table shared at once and sees
+// what the exclusive user kept in memory (batched appends, cached index pages), but never finds a
+// moment to open it exclusively; taking it back waits until the others have closed it.
+TEST_F(LockTest, ExclusiveUseIsHandedOverAndTakenBackInPlace) {
+    Table::create(file("k.dbf"), {{"K", FieldType::Character, 10, 0}});
+    Table a(file("k.dbf"), OpenMode::Exclusive);
+    a.create_index(file("k.ntx"), "k");
+    a.set_order(1);
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(a.append_blank());
+        a.put("K", "key " + std::to_string(100 + i));
+    }
+    a.share();
+    EXPECT_FALSE(a.exclusive());
+    EXPECT_THROW(Table(file("k.dbf"), OpenMode::Exclusive), OpenConflict);
+    {
+        Table b(file("k.dbf"));
+        b.open_index(file("k.ntx"));
+        b.set_order(1);
+        EXPECT_EQ(b.lastrec(), 50u);
+        EXPECT_TRUE(b.seek("key 149"));
+        EXPECT_EQ(b.verify_index(1), std::nullopt);
+
+        EXPECT_FALSE(a.take_exclusive());  // b has it open: a stays a shared user
+        EXPECT_FALSE(a.exclusive());
+        EXPECT_THROW(a.pack(), NeedExclusive);
+        ASSERT_TRUE(b.append_blank());  // a change a must see once it holds the table again
+        b.put("K", "from b");
+        b.unlock();
+    }
+    ASSERT_TRUE(a.take_exclusive());
+    EXPECT_THROW(Table(file("k.dbf")), OpenConflict);
+    EXPECT_EQ(a.lastrec(), 51u);
+    EXPECT_TRUE(a.seek("from b"));
+    ASSERT_TRUE(a.append_blank());
+    a.put("K", "again a");
+    a.share();
+    Table c(file("k.dbf"));
+    c.open_index(file("k.ntx"));
+    c.set_order(1);
+    EXPECT_TRUE(c.seek("again a"));
+    EXPECT_EQ(c.verify_index(1), std::nullopt);
+}
+
 TEST_F(LockTest, IndexChangesOfOneCopyReachTheCachedPagesOfAnother) {
     Table::create(file("k.dbf"), {{"K", FieldType::Character, 30, 0}});
     {
