@@ -53,9 +53,49 @@ void log_error(std::string_view text) {
     DOKLEJ_TXT("bledy.txt", DATE().dmy() + ", " + TIME().substr(0, 5) + " \xB3 " + std::string(text));
 }
 
+std::vector<std::string> failure_advice(const std::exception& reason) {
+    const auto* file_error = dynamic_cast<const platform::table::TableError*>(&reason);
+    if (file_error == nullptr || file_error->file().empty())
+        return {"Nieoczekiwany blad programu.", "Przyczyna jest zapisana w pliku bledy.txt."};
+    std::string file = file_error->file();
+    if (file.size() > 56) file = "..." + file.substr(file.size() - 53);
+    std::vector<std::string> lines;
+    const bool damaged = dynamic_cast<const platform::table::CorruptFile*>(&reason) != nullptr;
+    const bool index = ascii_upper(fs::path(file).extension().string()) == ".NTX";
+    lines.push_back((damaged ? (index ? "Uszkodzony indeks: " : "Uszkodzony plik: ") : "Blad pliku: ") + file);
+    lines.push_back("Przyczyna jest zapisana w pliku bledy.txt.");
+    if (damaged && index) {
+        lines.push_back("Indeksy odbuduje program uruchomiony, gdy zadna inna kopia");
+        lines.push_back("nie pracuje (albo uruchomiony z argumentem 3).");
+    } else if (damaged) {
+        lines.push_back("Zamknij program na wszystkich stanowiskach i napraw plik poleceniem");
+        lines.push_back("dbtool repair " + file);
+        lines.push_back("(README.md, rozdzial \"Repairing a damaged table\").");
+    } else {
+        lines.push_back("Sprawdz miejsce na dysku i prawa dostepu do folderu danych.");
+    }
+    return lines;
+}
+
+void show_failure_advice(const std::exception& reason, double seconds) {
+    const std::vector<std::string> lines = failure_advice(reason);
+    const int top = 8;
+    const int bottom = top + static_cast<int>(lines.size()) + 3;
+    const ScreenImage covered = SAVESCREEN(top, 1, bottom, 78);
+    DISPBOX(top, 1, bottom, 78, 2, "W+/R");
+    for (int r = top + 1; r < bottom; ++r) DISPOUTAT(r, 2, std::string(76, ' '), "W+/R");
+    for (std::size_t i = 0; i < lines.size(); ++i) DISPOUTAT(top + 1 + static_cast<int>(i), 3, lines[i], "W+/R");
+    DISPOUTAT(bottom - 1, 3, "Nacisnij dowolny klawisz", "W+/R");
+    INKEY(seconds);
+    RESTSCREEN(top, 1, bottom, 78, covered);
+}
+
 bool table_failure(std::string_view message, const std::exception& reason, double seconds) {
     log_error(reason.what());
-    if (!message.empty()) _OKNO_(message, seconds);
+    if (message.empty()) return false;
+    _OKNO_(message, seconds);
+    // A damaged file is not a busy one: say which it is and what mends it.
+    if (dynamic_cast<const platform::table::CorruptFile*>(&reason) != nullptr) show_failure_advice(reason, 30.0);
     return false;
 }
 

@@ -6,16 +6,25 @@
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sklad {
 
 // A table (or another shared file) that could not be opened, locked, read or written: the
 // operator gets `message`, the program's own words, for `seconds` (nothing when it is empty),
 // and bledy.txt gets the underlying reason, the exception's text, since a damaged index, a lock
-// conflict and a permission error are not the same problem. False, for the caller to return.
+// conflict and a permission error are not the same problem; a damaged file is then named with
+// what mends it (show_failure_advice, 30 seconds). False, for the caller to return.
 bool table_failure(std::string_view message, const std::exception& reason, double seconds = 2.0);
 // A line of bledy.txt: the date, the time and `text`.
 void log_error(std::string_view text);
+// What the operator is told when `reason` ends the work: which file failed and what mends it (a
+// damaged index: a lone start or the argument "3" rebuilds it; a damaged table: dbtool repair).
+// Lines of at most 76 columns; the reason itself belongs in bledy.txt.
+std::vector<std::string> failure_advice(const std::exception& reason);
+// Shows failure_advice in a red box until a key, or for `seconds` when not 0, and restores
+// what the box covered.
+void show_failure_advice(const std::exception& reason, double seconds = 0);
 
 // Opens `file` in the selected area under `alias`, shared or exclusive, trying `tries` times one
 // second apart (0: until it opens).

@@ -96,6 +96,26 @@ bool period_prompt() {
     return true;
 }
 
+// A run stopped by a failure no screen could handle (a damaged table or index met on the way):
+// the slot is released first, so an operator who walks away from the message leaves none taken;
+// then the operator reads which file and what mends it, and the program ends with code 1.
+int failure_end(const std::exception& reason) {
+    try {
+        log_error(reason.what());
+        OUT_NET();
+    } catch (const std::exception&) {
+        // the firm table or the folder itself may be what failed: the message still follows
+    }
+    show_failure_advice(reason);
+    CLS();
+    try {
+        DBCLOSEALL();
+    } catch (const std::exception&) {
+        // nothing more can be said about a table that cannot be written back
+    }
+    return 1;
+}
+
 // The orderly end after registration: slot released, tables closed, the log's "K".
 int end_run(int code, bool goodbye) {
     finish_work(goodbye ? "KONIEC PRACY PROGRAMU" : "");
@@ -132,8 +152,24 @@ void reset_document() {
     M_DATA = M_TERMIN = M_DATA_KON = M_DATA_KO2 = DATE();
 }
 
+namespace {
+int start_and_work(std::string_view argument);
+}  // namespace
+
 // The start-up in its order, then the main menu, then the end of work. Returns the exit code.
 int sklad_start(std::string_view argument) {
+    try {
+        return start_and_work(argument);
+    } catch (const ProgramEnd&) {
+        throw;
+    } catch (const std::exception& e) {
+        return failure_end(e);
+    }
+}
+
+namespace {
+
+int start_and_work(std::string_view argument) {
     banner();
     if (starts(argument, "install", true)) {
         CLS();
@@ -163,12 +199,13 @@ int sklad_start(std::string_view argument) {
 
     _OKNO_("Indeksowanie - prosze czekac ...", "...");
     if (!check_data_folder()) return 1;
+    // A copy that cannot register or open its tables has been told why; its exit code says so.
     STACJA = IN_NET(WWW);
-    if (STACJA == 0) return 0;
+    if (STACJA == 0) return 1;
     if (!(INDEKSOWAC ? INIT_NTX() : INIT_DBF())) {
         OUT_NET();
         DBCLOSEALL();
-        return 0;
+        return 1;
     }
     if (STACJA == 1) TWORZ_KANT(0);
     settings_after_open();
@@ -233,5 +270,7 @@ int sklad_start(std::string_view argument) {
     }
     return end_of_work();
 }
+
+}  // namespace
 
 }  // namespace sklad

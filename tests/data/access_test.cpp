@@ -210,3 +210,37 @@ TEST_F(AccessTest, DowodLogKeepsTheNewestEntriesFirst) {
     EXPECT_EQ(lines.size(), 2u + 10u);  // the new entry, a blank line, ten older entries
     EXPECT_TRUE(fs::exists("dowod_.txt"));
 }
+
+// What the operator reads when a failure ends the work: the file, and what mends it.
+TEST_F(AccessTest, FailureAdviceNamesTheFileAndWhatMendsIt) {
+    const std::string long_path = std::string(70, 'd') + "/prawa.dbf";
+    struct Case {
+        std::exception_ptr reason;
+        std::string first, mends;
+    } cases[] = {
+        {std::make_exception_ptr(table::CorruptFile("24/01/dow1.ntx", "page outside the file")),
+         "Uszkodzony indeks: 24/01/dow1.ntx", "(albo uruchomiony z argumentem 3)"},
+        {std::make_exception_ptr(table::CorruptFile("prawa.dbf", "file is shorter than its 500 records")),
+         "Uszkodzony plik: prawa.dbf", "dbtool repair prawa.dbf"},
+        {std::make_exception_ptr(table::CorruptFile(long_path, "header is truncated")), "Uszkodzony plik: ...",
+         "/prawa.dbf"},
+        {std::make_exception_ptr(table::IoError("firma.dbf", "cannot write", 28)), "Blad pliku: firma.dbf",
+         "miejsce na dysku"},
+        {std::make_exception_ptr(std::runtime_error("bad_alloc")), "Nieoczekiwany blad programu.", "bledy.txt"},
+    };
+    for (const Case& c : cases) {
+        try {
+            std::rethrow_exception(c.reason);
+        } catch (const std::exception& e) {
+            const std::vector<std::string> lines = failure_advice(e);
+            ASSERT_GE(lines.size(), 2u) << e.what();
+            EXPECT_EQ(lines[0].rfind(c.first, 0), 0u) << lines[0];
+            bool mends = false;
+            for (const std::string& l : lines) {
+                EXPECT_LE(l.size(), 76u) << l;
+                mends = mends || l.find(c.mends) != std::string::npos;
+            }
+            EXPECT_TRUE(mends) << e.what();
+        }
+    }
+}

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "platform/table/table.h"
 #include "platform/table/workarea_fixture.h"
 #include "tmux.h"
 
@@ -55,6 +57,37 @@ TEST(ProgramInTmux, FirstStartReachesTheMenusWalksTheRingAndEndsInOrder) {
     ASSERT_TRUE(tmux.wait_for("EXIT=0", 20s)) << tmux.screen();
     EXPECT_TRUE(fs::exists(dir.path() / "firma.dbf"));
     EXPECT_TRUE(fs::exists(dir.path() / "parametr.mem"));
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged operator table met at the start: the operator reads which file and what mends it,
+// the workstation slot is free again, the reason is in bledy.txt and the exit code is not 0.
+TEST(ProgramInTmux, ADamagedOperatorTableEndsTheStartSayingWhatToDo) {
+    if (!kSklad || !fs::exists(kSklad)) GTEST_SKIP() << "sklad is not built";
+    if (!sklad_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    table_fixture::ScratchFolder dir;
+    {
+        std::ofstream prawa(dir.path() / "prawa.dbf", std::ios::binary);
+        prawa << std::string("\x03\x7c\x01\x0f\xf4\x01\x00\x00", 8) << std::string(300, 'x');
+    }
+    sklad_test::Tmux tmux("sklad_program_damaged");
+    if (!tmux.run("new-session -d -s demo -x 80 -y 25 'cd " + dir.path().string() + " && " + kSklad +
+                  "; echo EXIT=$?; sleep 600'"))
+        GTEST_SKIP() << "tmux cannot start a session here";
+    ASSERT_TRUE(tmux.wait_for("Uszkodzony plik: prawa.dbf", 20s)) << tmux.screen();
+    EXPECT_NE(tmux.screen().find("dbtool repair prawa.dbf"), std::string::npos) << tmux.screen();
+    tmux.keys("Enter");
+    ASSERT_TRUE(tmux.wait_for("EXIT=1", 20s)) << tmux.screen();
+
+    platform::table::Table firma(dir.path() / "firma.dbf", platform::table::OpenMode::ReadOnly);
+    firma.go_top();
+    EXPECT_EQ(std::get<std::string>(firma.get("ST")), std::string(30, '0'));
+    std::ifstream log(dir.path() / "bledy.txt");
+    const std::string reason(std::istreambuf_iterator<char>(log), {});
+    EXPECT_NE(reason.find("prawa.dbf"), std::string::npos) << reason;
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Several real copies on one folder (the station driver): slots taken in order, the last copy
 // turned away, slots left by a killed copy, reuse of a released slot, copies starting together,
 // the end by signal and the one-copy-per-computer guard.
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <memory>
 #include <regex>
@@ -134,8 +137,21 @@ TEST_F(StationsTest, CopiesStartingTogetherOnAnEmptyFolderMakeOneFirmTable) {
 TEST_F(StationsTest, ACopyStartingWhileAnotherStartsWaitsForIt) {
     make_firm("?" + zeros(29), "01.24");
     table::Table starting(dir() / "firma.dbf", table::OpenMode::Exclusive);
+    // The table is handed over once the new copy has been refused at least once: every attempt
+    // opens the file (exclusively, then shared), so three opens are seen by then.
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, (dir() / "firma.dbf").c_str(), IN_OPEN), 0);
     Station b(dir(), "1", {}, false);
-    ::usleep(300 * 1000);
+    for (int opens = 0; opens < 3;) {
+        pollfd p{watch, POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 20000), 1) << "the copy never tried the table";
+        alignas(inotify_event) char events[4096];
+        const ssize_t n = ::read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < n; at += static_cast<ssize_t>(sizeof(inotify_event) + reinterpret_cast<inotify_event*>(events + at)->len))
+            ++opens;
+    }
+    ::close(watch);
     starting.share();
     const Station::Report& r = b.read_report();
     EXPECT_EQ(r.workstation_number, 2);
