@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <set>
 
 #include "data/access.h"
 #include "platform/printer/cups.h"
@@ -33,6 +34,13 @@ bool device_file(std::string_view printer) { return !printer.empty() && printer.
 void report(std::string_view text, const std::string& reason) {
     _OKNO_(text, 3);
     if (!reason.empty()) _OKNO_(platform::text::from_utf8(reason).substr(0, 41), 3);
+}
+
+// A face that had to be replaced goes to bledy.txt once a run: the printout itself went out.
+void note_font_stand_ins(const pp::PdfDocument& doc) {
+    static std::set<std::string> noted;
+    for (const std::string& note : doc.font_notes())
+        if (noted.insert(note).second) log_error("Wydruk PDF: " + platform::text::from_utf8(note));
 }
 
 std::string printer_name() {
@@ -168,7 +176,9 @@ bool W32TYPEFILE(std::string_view file, std::string_view printer, int margin, lo
         lines.last_line = to;
         pp::RenderOptions options;
         options.left_indent = margin * 12 * 72.0 / 600;  // device units of a 600 dpi printer
-        pdf = pp::render_pdf(pp::parse_spool(*bytes, lines), options).bytes();
+        const pp::PdfDocument doc = pp::render_pdf(pp::parse_spool(*bytes, lines), options);
+        note_font_stand_ins(doc);
+        pdf = doc.bytes();
     } catch (const std::exception& e) {
         report("StartDoc() failed", e.what());
         return false;

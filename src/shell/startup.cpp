@@ -42,7 +42,7 @@ bool starts(std::string_view s, std::string_view prefix, bool any_case = false) 
 void banner() {
     CLS();
     DISPOUTAT(1, 2, "SKLAD - obsluga hurtowni i sklepu", "W+/N");
-    DISPOUTAT(2, 2, "Zespol programistow SKLAD, zgloszenia: README.md, rozdzial o zglaszaniu problemow", "W+/N");
+    DISPOUTAT(2, 2, "Zespol programistow SKLAD - problemy zglaszaj wedlug README.md", "W+/N");
     DISPOUTAT(3, 0, std::string(80, "═"_852[0]), "W+/N");
 }
 

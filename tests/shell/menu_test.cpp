@@ -6,6 +6,7 @@
 #include "session/program.h"
 #include "shell/menu.h"
 #include "ui/app_screen.h"
+#include "ui/kalk.h"
 
 using namespace sklad;
 
@@ -71,6 +72,28 @@ TEST_F(MenuTest, LeftAndRightWalkTheSubmenusInARing) {
     EXPECT_NE(frames[2].find("Kartoteki magazynowe"), std::string::npos);
     EXPECT_NE(frames[3].find("Kopiowanie zbior"), std::string::npos);
     EXPECT_NE(frames[4].find("Kartoteki magazynowe"), std::string::npos);
+    EXPECT_EQ(K_GLOWNE, 0);
+}
+
+TEST_F(MenuTest, TheCalculatorOverASubmenuMovesWithLeftAndRightAndLeavesTheMenuAsItWas) {
+    SETKEY(K_ALT_K, KALK);
+    LX_KALK = 60;
+    std::vector<std::string> frames;
+    int jump_pending = -1;
+    SETKEY(K_ALT_Z, [&] {
+        frames.push_back(hc.dump());
+        if (jump_pending < 0) jump_pending = POM;
+    });
+    // Left and Right move the calculator, not the menu; after Esc the submenu takes its keys again.
+    run("Enter Alt-K Left Left Right Left Esc Alt-Z Left Alt-Z Esc T");
+    SETKEY(K_ALT_Z, {});
+    SETKEY(K_ALT_K, {});
+    EXPECT_EQ(LX_KALK, 58);
+    EXPECT_EQ(jump_pending, 0) << "no jump to a neighbour left behind to swallow the next choice";
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_NE(frames[0].find("*Poprawa"), std::string::npos);
+    EXPECT_EQ(frames[0].find("KALKULATOR"), std::string::npos);
+    EXPECT_NE(frames[1].find("Rozrachunki z odbiorcami"), std::string::npos);
     EXPECT_EQ(K_GLOWNE, 0);
 }
 
