@@ -1,6 +1,7 @@
 #include "printing/drukarka.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <errno.h>
 #include <unistd.h>
 
@@ -56,12 +57,28 @@ std::optional<std::string> read_for_printing(std::string_view file) {
     }
 }
 
+// Only a character device (a printer port) is written: a regular file or a link to one would
+// take printouts appended to whatever the name points at.
+bool character_device(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
 bool write_device(const std::string& path, std::string_view bytes, std::string& reason) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
+    // Not blocking while opened (a pipe without a reader would hang the copy), checked on the
+    // descriptor itself so a name swapped meanwhile changes nothing.
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         reason = path + ": " + std::strerror(errno);
         return false;
     }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) {
+        ::close(fd);
+        reason = path + ": nie jest urzadzeniem znakowym";
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     bool ok = true;
     for (std::size_t at = 0; at < bytes.size();) {
         ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
@@ -89,7 +106,7 @@ std::string print_server() {
 
 bool printer_ready() {
     std::string name = printer_name();
-    if (device_file(name)) return ::access(name.c_str(), W_OK) == 0;
+    if (device_file(name)) return character_device(name) && ::access(name.c_str(), W_OK) == 0;
     auto d = pp::PrintServer(print_server()).destination(name);
     return d && d->ready();
 }
