@@ -1,5 +1,6 @@
 #include "shell/start.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -10,6 +11,7 @@
 #include "platform/console/clock.h"
 #include "platform/console/terminal.h"
 #include "platform/text/cp852.h"
+#include "printing/podglad.h"
 #include "screens/help.h"
 #include "shell/shutdown.h"
 #include "ui/console.h"
@@ -38,6 +40,8 @@ int sklad_main(const std::vector<std::string>& args) {
         std::cerr << "sklad: run me in a terminal of at least 80 x 25\n";
         return 2;
     }
+    // The folder is shared by the firm's group; whatever the program creates stays within it.
+    ::umask(::umask(0) | S_IRWXO);
     std::unique_ptr<platform::console::Console> console;
     try {
         console = std::make_unique<platform::console::Console>(std::make_unique<platform::console::TerminalBackend>(),
@@ -51,6 +55,7 @@ int sklad_main(const std::vector<std::string>& args) {
     install_signal_end();
     SETKEY(K_ALT_K, KALK);
     SETKEY(K_F1, HELP);
+    help_register_viewer([](std::string_view file) { READTEXT(file, true); });
     install_workarea_rows();
     int code = 0;
     try {

@@ -17,6 +17,7 @@
 #include "platform/text/cp852.h"
 #include "session/program.h"
 #include "shell/editors.h"
+#include "shell/help_text.h"
 #include "shell/menu.h"
 #include "shell/pending.h"
 #include "shell/ratunek.h"
@@ -163,6 +164,7 @@ int sklad_start(std::string_view argument) {
 
     _OKNO_("Indeksowanie - prosze czekac ...", "...");
     if (!check_data_folder()) return 1;
+    const bool new_folder = !FILE_X("firma.dbf");
     STACJA = IN_NET(WWW);
     if (STACJA == 0) return 0;
     if (!(INDEKSOWAC ? INIT_NTX() : INIT_DBF())) {
@@ -171,6 +173,7 @@ int sklad_start(std::string_view argument) {
         return 0;
     }
     if (STACJA == 1) TWORZ_KANT(0);
+    if (new_folder) ship_help_text();
     settings_after_open();
     L_MAG_INDEKS = J_MAG_GLOW + std::string(8, ' ');
 

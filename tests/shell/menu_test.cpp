@@ -5,6 +5,7 @@
 #include "operators/rights.h"
 #include "session/program.h"
 #include "shell/menu.h"
+#include "shell/service_screens.h"
 #include "ui/app_screen.h"
 #include "ui/kalk.h"
 
@@ -143,4 +144,18 @@ TEST_F(MenuTest, MainMenuScreen) {
     run("Esc");
     ASSERT_FALSE(hc.backend().waits().empty());
     sklad::testing::expect_golden_screen(hc.backend().waits().front(), "shell/golden/main_menu.txt");
+}
+
+TEST_F(MenuTest, TheClockBoxShowsTheComputersTimeAndHowTheSystemSetsIt) {
+    const std::string before = hc.dump();
+    hc.keys("Enter");
+    EXPECT_FALSE(USTAW_CZAS()) << "nothing corrected here";
+    ASSERT_FALSE(hc.backend().waits().empty());
+    const auto& box = hc.backend().waits().back();
+    EXPECT_NE(box[5].find(" USTAWIENIE ZEGARA W KOMPUTERZE "), std::string::npos);
+    EXPECT_NE(box[7].find("Data w komputerze : " + DATE().dmy()), std::string::npos);
+    EXPECT_NE(box[8].find("Czas w komputerze : "), std::string::npos);
+    EXPECT_NE(box[10].find("Zegar ustawia system (timedatectl)"), std::string::npos);
+    EXPECT_EQ(hc.dump(), before) << "the box leaves the screen as it was";
+    EXPECT_EQ(hc.backend().pending(), 0u);
 }
