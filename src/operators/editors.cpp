@@ -9,6 +9,7 @@
 #include "operators/operators.h"
 #include "operators/record.h"
 #include "platform/text/cp852.h"
+#include "screens/colours.h"
 #include "ui/console.h"
 #include "ui/dialogs.h"
 #include "ui/format.h"
@@ -53,6 +54,7 @@ bool edit_letters(int top, const std::vector<std::string>& texts, std::string& s
     SCROLL(top + 1, 39, bottom - 1, 78);
     DISPOUTAT(top + 1, 40, trim(field_text("NAZWISKO")));
     DISPOUTAT(top + 2, 39, std::string(40, "─"_852[0]));
+    const std::string colour = SETCOLOR(COLOUR_FORM_EDIT);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const int row = top + 3 + static_cast<int>(i);
         DISPOUTAT(row, 39, pad(texts[i], 36));
@@ -64,6 +66,7 @@ bool edit_letters(int top, const std::vector<std::string>& texts, std::string& s
               },
               "!", [letter] { return T_N(std::string(1, *letter)); });
     }
+    SETCOLOR(colour);
     if (!editable) {
         CLEAR_GETS();
         return INKEY(4) != K_ESC;

@@ -28,8 +28,11 @@ namespace {
 bool service_code(std::string_view typed, std::string_view nr) {
     if (!FILE_X(KODY_SERWISOWE)) return false;
     const std::string when = STR2(DATE().day()) + TIME().substr(0, 2);
-    const std::string prefix = (nr == "0" ? default_repair_password() : std::string(HASLO_ODTWARZANIA)) + when;
-    return typed.substr(0, prefix.size()) == prefix;
+    // The supervisor's code starts with this installation's correction password, not with the
+    // one every installation starts with.
+    if (nr == "0" && trim(J_BOSS).empty()) return false;
+    const std::string prefix = (nr == "0" ? trim(J_BOSS) : std::string(HASLO_ODTWARZANIA)) + when;
+    return platform::console::to_upper(typed.substr(0, prefix.size())) == platform::console::to_upper(prefix);
 }
 
 // The record's values into the session of the operator now logged in.
@@ -96,14 +99,18 @@ bool ZALOGOWANIE(BrowseList& list) {
     if (trim(field_text("NAZWISKO")).empty() || field_text("NR") == M_NR) return logged_in();
 
     const std::string stored_password = record_password();
-    bool ok = true;
+    bool ok = true, old_scheme = false;
     if (!trim(stored_password).empty()) {
-        const std::string typed = GET_HHHHH(list_row(list), 41);
-        ok = typed == stored_password || service_code(typed, field_text("NR"));
+        const std::string typed = read_password(list_row(list), 41);
+        const bool right = password_accepts(stored_password, typed);
+        ok = right || service_code(typed, field_text("NR"));
+        old_scheme = right && !is_password_hash(stored_password);
     }
     if (ok) {
         mark_restricted();
         log_in();
+        // A password kept in the old reversible form is replaced now that it has been given.
+        if (old_scheme) renew_password(list);
     } else {
         ton(1800);
         _OKNO_("Błednie podane hasło"_852);

@@ -32,7 +32,8 @@ bool create_prawa();
 // The name of operator `nr` (30 characters; blanks when there is none). Opens and closes the
 // table when it is not open.
 std::string PRAWA_NAZ(std::string_view nr);
-// The password of the current record of prawa, unscrambled (10 characters).
+// The password of the current record of prawa as it is kept: a hash (password_hash.cpp), or,
+// set under the old scheme, the password itself unscrambled (10 characters); blanks for none.
 std::string record_password();
 // M_BOSS0 from the supervisor's record of prawa (selected and open); the record stays current.
 void take_supervisor_password();
@@ -49,6 +50,19 @@ bool rebuild_prawa();
 // long, the text repeating when shorter; with n > 0 exactly n long.
 std::string MOJ_ENCODE(std::string_view text, int n = 0);
 std::string MOJ_DECODE(std::string_view text, int n = 0);
+
+// ---- password hashes (password_hash.cpp)
+// The width of HASLO: a hash with its salt and settings.
+inline constexpr int HASLO_WIDTH = 128;
+// A salted slow hash of `typed`, its letter case kept; "" when the system could not make one.
+std::string password_hash(std::string_view typed);
+bool is_password_hash(std::string_view stored);
+// Whether `typed` is the password `stored` (as record_password gives it; blanks accept anything),
+// compared in constant time.
+bool password_accepts(std::string_view stored, std::string_view typed);
+// What HASLO keeps for a newly set password: its hash, or the scramble of blanks for none; ""
+// when no hash could be made (nothing must be stored then).
+std::string stored_password_of(std::string_view typed);
 
 // ---- the operator change (login.cpp)
 // The operator list, then the logged-in operator's workstation set-up. False only when the list
@@ -87,6 +101,9 @@ void USTAL_DRUKARKE();
 // ---- passwords (passwords.cpp)
 // The logged-in operator's password change on his own record. True when the list is to close.
 bool ZMIANAHASLA(BrowseList& list);
+// After a login with a password kept under the old scheme: asks for a new one (twice) and keeps
+// its hash; after Esc the old one stays and is asked for again at the next login.
+void renew_password(BrowseList& list);
 // The correction password J_BOSS. True.
 bool ZMIANABOSSA();
 // The correction password every installation starts with (the default of J_BOSS).

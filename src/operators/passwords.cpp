@@ -21,6 +21,8 @@ std::string default_repair_password() {
 }
 
 bool password_matches(std::string_view expected, std::string_view title) {
+    if (is_password_hash(expected))
+        return password_prompt([&](std::string_view typed) { return password_accepts(expected, typed); }, title);
     const std::string wanted = pad(platform::console::to_upper(expected), 10);
     if (platform::console::to_upper(expected.substr(0, 3)) != "HAS") return HASLO(expected, title).ok;
     // The prompt only reads a password beginning with "HAS" (its callers check those themselves);
@@ -37,23 +39,44 @@ bool supervisor_consent(std::string_view title) {
     return true;
 }
 
-bool ZMIANAHASLA(BrowseList& list) {
-    ton(1800);
+namespace {
+
+// The new password typed twice at the list's row, its hash stored in the current record. True
+// when it was stored.
+bool set_password(BrowseList& list) {
     const int row = list_row(list);
-    const std::string typed = GET_HHHHH(row, 41);
+    const std::string stored = record_password();
+    const std::string typed = read_password(row, 41);
     if (LASTKEY() == K_ESC) {
         _OKNO_("Nie zmieniam hasła"_852);
-    } else if (typed == record_password()) {
-        _OKNO_("Baw sie czyms innym");
-    } else {
-        _OKNO_("Powtorz jeszcze raz");
-        const std::string again = GET_HHHHH(row, 41);
-        // Stored first, reported after: a change the lock refused is not announced as made.
-        if (LASTKEY() != K_ESC && again == typed && save_fields({{"HASLO", Value(MOJ_ENCODE(typed, 10))}}, 20))
-            _OKNO_("Hasło zostało zmienione"_852);
-        else
-            _OKNO_("Nie zmieniam hasła"_852);
+        return false;
     }
+    if (trim(stored).empty() ? trim(typed).empty() : password_accepts(stored, typed)) {
+        _OKNO_("Baw sie czyms innym");
+        return false;
+    }
+    _OKNO_("Powtorz jeszcze raz");
+    const std::string again = read_password(row, 41);
+    const std::string kept = LASTKEY() != K_ESC && again == typed ? stored_password_of(typed) : "";
+    // Stored first, reported after: a change the lock refused is not announced as made.
+    if (!kept.empty() && save_fields({{"HASLO", Value(kept)}}, 20)) {
+        _OKNO_("Hasło zostało zmienione"_852);
+        return true;
+    }
+    _OKNO_("Nie zmieniam hasła"_852);
+    return false;
+}
+
+}  // namespace
+
+void renew_password(BrowseList& list) {
+    _OKNO_("Ustal nowe hasło"_852, 2.0);
+    if (!set_password(list)) _OKNO_("Hasło zmienisz przy następnym wejściu"_852, 2.0);
+}
+
+bool ZMIANAHASLA(BrowseList& list) {
+    ton(1800);
+    set_password(list);
     const bool close_after = !is_administrator() && !trim(record_password()).empty();
     take_supervisor_password();
     return close_after;

@@ -23,7 +23,7 @@ const Fields& prawa_layout() {
     static const Fields layout = [] {
         auto c = [](const char* name, int width) { return FieldDef{name, FieldType::Character, width, 0}; };
         auto n = [](std::string name, int width) { return FieldDef{std::move(name), FieldType::Numeric, width, 0}; };
-        Fields f = {c("NR", 1),      c("NAZWISKO", 30), c("HASLO", 10),  c("PRAWA", 20),   c("PRAWA1", 20),
+        Fields f = {c("NR", 1),      c("NAZWISKO", 30), c("HASLO", HASLO_WIDTH),  c("PRAWA", 20),   c("PRAWA1", 20),
                     c("PRAWA2", 43), c("NR_MAG", 20),   c("NR_KASY", 1), n("KASA", 15),    c("MAGAZYN", 20),
                     c("KOMU", 8),    c("RD", 3),        c("SLUPEK", 1),  c("SMTP", 30)};
         for (const char* group : {"P", "K", "M"})
@@ -85,6 +85,7 @@ std::string record_password() {
     const std::string stored = prawa_field("HASLO");
     // A field never written holds blanks, which means no password (not blanks unscrambled).
     if (trim(stored).empty()) return std::string(10, ' ');
+    if (is_password_hash(stored)) return trim(stored);
     return MOJ_DECODE(pad(stored, 10), 10);
 }
 
@@ -120,7 +121,7 @@ bool prawa_needs_rebuild(const Fields& fields) {
         const FieldDef* f = find_field(fields, name);
         return f == nullptr || f->width < width;
     };
-    return lacks("DRUKARKA", 30) || lacks("PRAWA1") || lacks("PRAWA2", 43) || lacks("NR_MAG", 20) ||
+    return lacks("HASLO", HASLO_WIDTH) || lacks("DRUKARKA", 30) || lacks("PRAWA1") || lacks("PRAWA2", 43) || lacks("NR_MAG", 20) ||
            lacks("MAGAZYN") || lacks("KOMU") || lacks("SMTP") || lacks("NR_KASY") || (lacks("RD") && FILE_X("RD.ZAM"));
 }
 

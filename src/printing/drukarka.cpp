@@ -1,6 +1,7 @@
 #include "printing/drukarka.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <errno.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <set>
 
 #include "data/access.h"
 #include "platform/printer/cups.h"
@@ -35,6 +37,13 @@ void report(std::string_view text, const std::string& reason) {
     if (!reason.empty()) _OKNO_(platform::text::from_utf8(reason).substr(0, 41), 3);
 }
 
+// A face that had to be replaced goes to bledy.txt once a run: the printout itself went out.
+void note_font_stand_ins(const pp::PdfDocument& doc) {
+    static std::set<std::string> noted;
+    for (const std::string& note : doc.font_notes())
+        if (noted.insert(note).second) log_error("Wydruk PDF: " + platform::text::from_utf8(note));
+}
+
 std::string printer_name() {
     std::string name = ALLTRIM(vat_ini("PRINTERNAME"));
     return name.empty() ? "LPT1" : name;
@@ -48,12 +57,28 @@ std::optional<std::string> read_for_printing(std::string_view file) {
     }
 }
 
+// Only a character device (a printer port) is written: a regular file or a link to one would
+// take printouts appended to whatever the name points at.
+bool character_device(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
 bool write_device(const std::string& path, std::string_view bytes, std::string& reason) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
+    // Not blocking while opened (a pipe without a reader would hang the copy), checked on the
+    // descriptor itself so a name swapped meanwhile changes nothing.
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         reason = path + ": " + std::strerror(errno);
         return false;
     }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) {
+        ::close(fd);
+        reason = path + ": nie jest urzadzeniem znakowym";
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     bool ok = true;
     for (std::size_t at = 0; at < bytes.size();) {
         ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
@@ -81,7 +106,7 @@ std::string print_server() {
 
 bool printer_ready() {
     std::string name = printer_name();
-    if (device_file(name)) return ::access(name.c_str(), W_OK) == 0;
+    if (device_file(name)) return character_device(name) && ::access(name.c_str(), W_OK) == 0;
     auto d = pp::PrintServer(print_server()).destination(name);
     return d && d->ready();
 }
@@ -168,7 +193,9 @@ bool W32TYPEFILE(std::string_view file, std::string_view printer, int margin, lo
         lines.last_line = to;
         pp::RenderOptions options;
         options.left_indent = margin * 12 * 72.0 / 600;  // device units of a 600 dpi printer
-        pdf = pp::render_pdf(pp::parse_spool(*bytes, lines), options).bytes();
+        const pp::PdfDocument doc = pp::render_pdf(pp::parse_spool(*bytes, lines), options);
+        note_font_stand_ins(doc);
+        pdf = doc.bytes();
     } catch (const std::exception& e) {
         report("StartDoc() failed", e.what());
         return false;

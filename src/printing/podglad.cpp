@@ -7,11 +7,13 @@
 
 #include "data/access.h"
 #include "data/engine.h"
+#include "platform/text/cp852.h"
 #include "printing/drukarka.h"
 #include "printing/kody.h"
 #include "printing/pliki.h"
 #include "printing/poczta.h"
 #include "printing/pytania.h"
+#include "printing/wydruk.h"
 #include "session/data.h"
 #include "ui/console.h"
 #include "ui/dialogs.h"
@@ -27,7 +29,8 @@ constexpr int kMaxOffset = 800;
 
 struct View {
     std::string file;
-    std::string bytes;
+    std::string bytes;     // as shown: code page 852
+    bool converted = false;  // the file's UTF-8 lines were converted: printing takes a copy
     std::vector<TextLine> lines;
     int rows = 24;
     std::size_t top = 0;
@@ -57,8 +60,21 @@ struct View {
     }
 };
 
-// The file the partial printouts are copied into: the spool name without its last character.
-std::string part_file(const std::string& spool) { return spool.substr(0, spool.size() - 1); }
+// The file the partial printouts are copied into: the spool name without its last character;
+// for a text file shown converted, this workstation's print file.
+std::string part_file(const View& v) { return v.converted ? print_file() : v.file.substr(0, v.file.size() - 1); }
+
+// F5: the file as it is, or, when it was converted for showing, what was shown (a printer
+// speaks the program's code page), from this workstation's print file erased afterwards.
+void print_whole(const View& v) {
+    if (!DRUKOWAC()) return;
+    if (!v.converted) {
+        FILETOPRINTER(v.file);
+        return;
+    }
+    const std::string copy = print_file();
+    if (MEMOWRIT(copy, v.bytes) && FILETOPRINTER(copy)) FERASE(copy);
+}
 
 // Alt-F5: from the first line that begins with one text through the first later line that
 // begins with the other (trimmed, upper case); a text that matches nothing, or none given, leaves
@@ -92,14 +108,16 @@ void print_range(View& v) {
                 break;
             }
     if (pcl_printer()) {
-        FILETOPRINTER(v.file, platform::Decimal(static_cast<long long>(first + 1)).str(6, 0),
+        const std::string source = v.converted ? print_file() : v.file;
+        if (v.converted && !MEMOWRIT(source, v.bytes)) return;
+        FILETOPRINTER(source, platform::Decimal(static_cast<long long>(first + 1)).str(6, 0),
                       platform::Decimal(static_cast<long long>(last + 1)).str(6, 0));
         return;
     }
     std::string part = escp_spacing(' ') + escp_mode('\x05');
     if (!v.lines.empty())
         part += v.bytes.substr(v.lines[first].start, v.lines[last].next - v.lines[first].start);
-    const std::string copy = part_file(v.file);
+    const std::string copy = part_file(v);
     if (MEMOWRIT(copy, part)) FILETOPRINTER(copy);
 }
 
@@ -109,7 +127,7 @@ void print_after_blank_lines(View& v) {
     if (LASTKEY() == K_ESC) return;
     std::string text = font_normal();
     for (long i = 0; i < std::clamp(VAL(count), 0L, 99L); ++i) text += "\r\n";
-    const std::string copy = part_file(v.file);
+    const std::string copy = part_file(v);
     if (MEMOWRIT(copy, text + v.bytes)) FILETOPRINTER(copy);
 }
 
@@ -157,10 +175,15 @@ void edit_copy(View& v) {
 
 }  // namespace
 
-void READTEXT(std::string_view file) {
+void READTEXT(std::string_view file, bool text_file) {
     View v;
     v.file = std::string(file);
     v.bytes = MEMOREAD(file).value_or("");
+    if (text_file) {
+        std::string shown = platform::text::from_utf8_lines(v.bytes);
+        v.converted = shown != v.bytes;
+        v.bytes = std::move(shown);
+    }
     v.lines = split_lines(v.bytes);
     std::string base = UPPER(file.substr(file.find_last_of("\\/") == std::string_view::npos
                                              ? 0
@@ -186,7 +209,7 @@ void READTEXT(std::string_view file) {
             case K_HOME: v.offset = std::max(v.offset - 40, 0); break;
             case K_ENTER: v.offset = 0; break;
             case K_F5:
-                if (DRUKOWAC()) FILETOPRINTER(v.file);
+                print_whole(v);
                 v.top = 0;
                 break;
             case K_ALT_F5:

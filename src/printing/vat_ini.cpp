@@ -3,10 +3,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <set>
+#include <vector>
 #include <cstdlib>
 #include <iterator>
 #include <stdexcept>
 
+#include "data/access.h"
 #include "data/engine.h"
 #include "ui/console.h"
 #include "ui/format.h"
@@ -19,6 +23,45 @@ std::string COMPUTERNAME() {
     if (::gethostname(host, sizeof host - 1) == 0) return host;
     return {};
 }
+
+namespace {
+
+// This computer's own configuration, outside the shared folder: the user's file first, then the
+// computer's. Only these may name a program to run or a device file to write.
+std::vector<std::filesystem::path> local_configuration() {
+    std::vector<std::filesystem::path> files;
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/')
+        files.emplace_back(std::filesystem::path(x) / "sklad" / "sklad.ini");
+    else if (const char* h = std::getenv("HOME"); h && *h == '/')
+        files.emplace_back(std::filesystem::path(h) / ".config" / "sklad" / "sklad.ini");
+    files.emplace_back("/etc/sklad/sklad.ini");
+    return files;
+}
+
+std::string lookup(const IniFile& ini, std::string_view key, bool system_only) {
+    std::string value = system_only ? "" : ini_read(ini, COMPUTERNAME(), key);
+    return value.empty() ? ini_read(ini, "System", key) : value;
+}
+
+std::string local_setting(std::string_view key) {
+    for (const auto& file : local_configuration()) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) continue;
+        if (std::string value = lookup(ini_open(file), key, false); !value.empty()) return value;
+    }
+    return {};
+}
+
+// What the shared file may not decide is left out, once a run in bledy.txt.
+std::string refused(std::string_view key, const std::string& value) {
+    static std::set<std::string> noted;
+    if (noted.insert(std::string(key) + "=" + value).second)
+        log_error("vat.ini: " + std::string(key) + "=" + value +
+                  " pominiete: programy i pliki urzadzen ustawia sie w /etc/sklad/sklad.ini albo ~/.config/sklad/sklad.ini");
+    return {};
+}
+
+}  // namespace
 
 std::string vat_ini(std::string_view name) {
     struct Key {
@@ -41,9 +84,15 @@ std::string vat_ini(std::string_view name) {
         DBCLOSEALL();
         throw std::logic_error("vat.ini has no setting " + std::string(name));
     }
-    IniFile ini = ini_open(VAT_INI_PLIK);
-    std::string value = k->system_only ? "" : ini_read(ini, COMPUTERNAME(), k->key);
-    return value.empty() ? ini_read(ini, "System", k->key) : value;
+    const bool command = k->key == "MailCommand", printer = k->key == "PrinterName";
+    if (command || printer)
+        if (std::string value = local_setting(k->key); !value.empty()) return value;
+    std::string value = lookup(ini_open(VAT_INI_PLIK), k->key, k->system_only);
+    // Anyone who can write the shared folder can write vat.ini: a program named there, or a file
+    // to append printouts to, would be chosen for every user of the firm.
+    if (command && !ALLTRIM(value).empty()) return refused(k->key, value);
+    if (printer && ALLTRIM(value).starts_with('/')) return refused(k->key, value);
+    return value;
 }
 
 std::vector<std::string> vat_ini_command(std::string_view name) {

@@ -1,6 +1,12 @@
 #pragma once
 // vat.ini: the per-computer printer and device settings in the working folder (ini.h). A value
 // is looked up in the section of this computer and, when empty there, in "System".
+//
+// The shared folder never decides what runs or which file is written: MailCommand, and a
+// PrinterName that is a device file, come only from this computer's own configuration (the same
+// layout, in ~/.config/sklad/sklad.ini or $XDG_CONFIG_HOME/sklad/sklad.ini, then
+// /etc/sklad/sklad.ini), which also overrides a CUPS PrinterName of vat.ini. Such values found in
+// vat.ini are left out and noted in bledy.txt.
 
 #include <string>
 #include <string_view>

@@ -5,6 +5,7 @@
 
 #include "data/access.h"
 #include "ui/console.h"
+#include "ui/dialogs.h"
 #include "ui/drives.h"
 #include "ui/forms.h"
 
@@ -15,6 +16,7 @@ namespace {
 struct Registry {
     std::map<int, HelpPicker> pickers;
     HelpPicker kinds;
+    HelpViewer viewer;
 };
 
 Registry& registry() {
@@ -44,6 +46,8 @@ void help_register(int pomoc, HelpPicker picker) {
 
 void help_register_kinds(HelpPicker picker) { registry().kinds = std::move(picker); }
 
+void help_register_viewer(HelpViewer viewer) { registry().viewer = std::move(viewer); }
+
 void HELP() {
     HelpPicker picker = chosen();
     if (!picker) return;
@@ -59,7 +63,15 @@ void HELP() {
 }
 
 void help_text(std::string_view file) {
-    if (!FILE_X(file)) return;
+    // F1 never does nothing: a folder without its help text says which file it lacks.
+    if (!FILE_X(file)) {
+        _OKNO_("Brak pliku " + std::string(file), 2.0);
+        return;
+    }
+    if (registry().viewer) {
+        registry().viewer(file);
+        return;
+    }
     const ScreenImage screen = SAVESCREEN();
     const std::string colour = SETCOLOR("N/W");
     CLS();

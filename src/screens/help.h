@@ -20,11 +20,16 @@ void help_register(int pomoc, HelpPicker picker);
 // Registers the document-kind picker, opened whenever the field being read is M_RD.
 void help_register_kinds(HelpPicker picker);
 
+// The viewer of the help texts (the print preview, registered by the program at start); without
+// one they are shown in the read-only editor.
+using HelpViewer = std::function<void(std::string_view file)>;
+void help_register_viewer(HelpViewer viewer);
+
 // What F1 opens now (bound to F1 with SETKEY). Screen, colour and cursor are restored afterwards.
 void HELP();
 
-// A text file in the read-only viewer over the whole screen, restored afterwards (nothing when
-// the file does not exist).
+// A text file in the help viewer over the whole screen, restored afterwards; "Brak pliku " and
+// the name when the file does not exist.
 void help_text(std::string_view file);
 
 }  // namespace sklad

@@ -5,6 +5,7 @@
 #include "data/access.h"
 #include "data/engine.h"
 #include "platform/text/cp852.h"
+#include "screens/colours.h"
 #include "shell/editors.h"
 #include "ui/console.h"
 #include "ui/forms.h"
@@ -23,11 +24,11 @@ struct FieldEntry {
 
 // clang-format off
 const FieldEntry kPage1[] = {
-    {"NODB",     2, 0, "Nazwa firmy (wiersz_1):", 24, "@S50"},
-    {"NODB1",    3, 0, " -- || --   (wiersz_2):", 24, "@S50"},
-    {"NODB2",    4, 0, " -- || --   (wiersz_3):", 24, "@S50"},
-    {"NODB3",    5, 0, " -- || --   (wiersz_4):", 24, "@S50"},
-    {"NODB4",    6, 0, " -- || --   (wiersz_5):", 24, "@S50"},
+    {"NODB",     2, 0, "Nazwa firmy (wiersz_1):", 24, ""},
+    {"NODB1",    3, 0, " -- || --   (wiersz_2):", 24, ""},
+    {"NODB2",    4, 0, " -- || --   (wiersz_3):", 24, ""},
+    {"NODB3",    5, 0, " -- || --   (wiersz_4):", 24, ""},
+    {"NODB4",    6, 0, " -- || --   (wiersz_5):", 24, ""},
     {"KODB",     7, 0, "Kod pocztowy          :", 24, "99-999"},
     {"MODB",     8, 0, "Miejscowosc           :", 24, ""},
     {"UODB",     9, 0, "Ulica                 :", 24, ""},
@@ -62,6 +63,7 @@ using Values = std::map<std::string, Value>;
 // Shows a page's prompts and reads the fields the record has; the name under which KRS_SAD is
 // edited sits on the row below its prompt.
 void read_page(const FieldEntry* begin, const FieldEntry* end, Values& work) {
+    const std::string colour = SETCOLOR(COLOUR_FORM_EDIT);
     for (const FieldEntry* p = begin; p != end; ++p) {
         if (!work.count(p->field)) continue;
         DISPOUTAT(p->row, p->prompt_col, p->prompt);
@@ -70,6 +72,7 @@ void read_page(const FieldEntry* begin, const FieldEntry* end, Values& work) {
         __GET(row, p->field_col, p->field, [v] { return *v; }, [v](const Value& x) { *v = x; }, p->picture);
     }
     READMODAL();
+    SETCOLOR(colour);
 }
 
 void load(const FieldEntry* begin, const FieldEntry* end, Values& work) {

@@ -10,10 +10,12 @@
 #include "operators/operators.h"
 #include "operators/rights.h"
 #include "platform/text/cp852.h"
+#include "printing/podglad.h"
 #include "session/program.h"
 #include "shell/editors.h"
 #include "shell/menu.h"
 #include "shell/pending.h"
+#include "shell/service_screens.h"
 #include "shell/shutdown.h"
 #include "ui/console.h"
 #include "ui/dialogs.h"
@@ -106,7 +108,7 @@ void operator_notes() {
             TONE(800, 1);
             _OKNO_("Brak zbioru ?");
         } else {
-            edit_text_file("operator.txt", 0, 0, 24, 79, false);
+            READTEXT("operator.txt", true);
         }
     } else if (c == 2) {
         if (J_NAZWA.find("(K)") != std::string::npos) NORTON("KANT\\*.*");

@@ -48,10 +48,8 @@ bool CREATE_M_NEW(std::string_view /*period*/) { return function_unavailable(); 
 void M_CLOSE() { function_unavailable(); }
 void M_CLOSE_FA_N() { function_unavailable(); }
 void USTAW_DATE(int /*what*/) { function_unavailable(); }
-bool USTAW_CZAS() { return function_unavailable(); }
 bool ZM_BMR() { return function_unavailable(); }
 void ZEROWANIE() { function_unavailable(); }
-void MEDIT(std::string_view /*file*/) { function_unavailable(); }
 void SD_SCAL() { function_unavailable(); }
 void read_back_rob0() {}  // runs at every start: nothing to say
 void ZmianaKierowcy() { function_unavailable(); }

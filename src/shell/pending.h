@@ -62,10 +62,8 @@ bool CREATE_M_NEW(std::string_view period);
 void M_CLOSE();
 void M_CLOSE_FA_N();
 void USTAW_DATE(int what);
-bool USTAW_CZAS();
 bool ZM_BMR();
 void ZEROWANIE();
-void MEDIT(std::string_view file);
 void SD_SCAL();
 
 // ---- documents parked in ROB0 by an interrupted copy, read back at start-up

@@ -5,6 +5,7 @@
 #include "operators/rights.h"
 #include "platform/text/basic.h"
 #include "platform/text/cp852.h"
+#include "screens/colours.h"
 #include "shell/editors.h"
 #include "ui/console.h"
 #include "ui/dialogs.h"
@@ -126,6 +127,8 @@ bool check_setting(const SettingDef& d, const SettingsState& at_start) {
 }
 
 void edit_settings_page(SettingPage page, const SettingsState& at_start) {
+    // The field being typed into stands out black on white; the others in bright white.
+    const std::string colour = SETCOLOR(COLOUR_FORM_EDIT);
     for (const SettingDef& d : setting_list()) {
         if (d.page != page || !shown(d)) continue;
         const std::string prompt = prompt_of(d);
@@ -138,6 +141,7 @@ void edit_settings_page(SettingPage page, const SettingsState& at_start) {
             [s, &at_start] { return check_setting(*s, at_start); });
     }
     READMODAL();
+    SETCOLOR(colour);
 }
 
 }  // namespace sklad

@@ -1,5 +1,6 @@
 #include "shell/start.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -12,6 +13,7 @@
 #include "platform/console/clock.h"
 #include "platform/console/terminal.h"
 #include "platform/text/cp852.h"
+#include "printing/podglad.h"
 #include "screens/help.h"
 #include "shell/shutdown.h"
 #include "ui/console.h"
@@ -40,6 +42,8 @@ int sklad_main(const std::vector<std::string>& args) {
         std::cerr << "sklad: run me in a terminal of at least 80 x 25\n";
         return 2;
     }
+    // The folder is shared by the firm's group; whatever the program creates stays within it.
+    ::umask(::umask(0) | S_IRWXO);
     std::unique_ptr<platform::console::Console> console;
     try {
         console = std::make_unique<platform::console::Console>(std::make_unique<platform::console::TerminalBackend>(),
@@ -54,6 +58,7 @@ int sklad_main(const std::vector<std::string>& args) {
     SETKEY(K_ALT_K, KALK);
     SETKEY(K_F1, HELP);
     install_kind_picker();
+    help_register_viewer([](std::string_view file) { READTEXT(file, true); });
     install_workarea_rows();
     register_contractors();
     int code = 0;

@@ -17,6 +17,7 @@
 #include "platform/text/cp852.h"
 #include "session/program.h"
 #include "shell/editors.h"
+#include "shell/help_text.h"
 #include "shell/menu.h"
 #include "shell/pending.h"
 #include "shell/ratunek.h"
@@ -42,7 +43,7 @@ bool starts(std::string_view s, std::string_view prefix, bool any_case = false) 
 void banner() {
     CLS();
     DISPOUTAT(1, 2, "SKLAD - obsluga hurtowni i sklepu", "W+/N");
-    DISPOUTAT(2, 2, "Zespol programistow SKLAD, zgloszenia: README.md, rozdzial o zglaszaniu problemow", "W+/N");
+    DISPOUTAT(2, 2, "Zespol programistow SKLAD - problemy zglaszaj wedlug README.md", "W+/N");
     DISPOUTAT(3, 0, std::string(80, "═"_852[0]), "W+/N");
 }
 
@@ -200,6 +201,7 @@ int start_and_work(std::string_view argument) {
     _OKNO_("Indeksowanie - prosze czekac ...", "...");
     if (!check_data_folder()) return 1;
     // A copy that cannot register or open its tables has been told why; its exit code says so.
+    const bool new_folder = !FILE_X("firma.dbf");
     STACJA = IN_NET(WWW);
     if (STACJA == 0) return 1;
     if (!(INDEKSOWAC ? INIT_NTX() : INIT_DBF())) {
@@ -208,6 +210,7 @@ int start_and_work(std::string_view argument) {
         return 1;
     }
     if (STACJA == 1) TWORZ_KANT(0);
+    if (new_folder) ship_help_text();
     settings_after_open();
     L_MAG_INDEKS = J_MAG_GLOW + std::string(8, ' ');
 

@@ -140,6 +140,45 @@ std::string GET_HHHHH(int row, int col) {
     return pad10(typed);
 }
 
+std::string read_password(int row, int col) {
+    app_console().settings().confirm = false;
+    SETCURSOR(SC_NORMAL);
+    std::string colour = SETCOLOR("W+/B,W+/B,,,N/N");
+    std::string typed;
+    for (;;) {
+        // Ten columns: the stars of the last characters typed, then the place of the next one.
+        const std::size_t stars = std::min<std::size_t>(typed.size(), 9);
+        std::string shown = std::string(stars, '*') + (typed.size() < kLongestPassword ? "_" : "*");
+        shown.resize(10, ' ');
+        DISPOUTAT(row, col, shown);
+        SETPOS(row, col + static_cast<int>(stars));
+        const int k = INKEY(0);
+        if (k == K_ENTER || k == K_ESC) break;
+        if (k == K_BS) {
+            if (!typed.empty()) typed.pop_back();
+            continue;
+        }
+        if (k < 32 || k > 255 || typed.size() >= kLongestPassword) continue;
+        typed += static_cast<char>(k);
+    }
+    DISPOUTAT(row, col, std::string(10, typed.empty() ? ' ' : '*'));
+    SETCOLOR(colour);
+    SETCURSOR(SC_NONE);
+    return typed;
+}
+
+bool password_prompt(const std::function<bool(std::string_view)>& accepts, std::string_view title) {
+    WindowArea area;
+    DISPBOX(15, 30, 19, 72, kDouble, "N/W");
+    DISPOUTAT(17, 37, title.empty() ? "      PODAJ  HASŁO  !"_852 : title, "W+/N");
+    DISPBOX(18, 37, 20, 65, kSingle);
+    DISPOUTAT(19, 38, "    HASŁO : "_852);
+    if (accepts(read_password(19, 50))) return true;
+    DISPOUTAT(17, 39, "       ZŁE  HASŁO !"_852, "W+/N");
+    TONE(1000, 1);
+    return accepts(read_password(19, 50));
+}
+
 PasswordResult HASLO(std::string_view password, std::string_view title) {
     if (password.empty()) return {true, ""};
     WindowArea area;

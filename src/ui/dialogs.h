@@ -3,6 +3,7 @@
 // question, the password prompt with its masked entry, and the menu frame. They draw in the window
 // area (rows 15 to 20, columns 30 to 72), restore what they covered and put the cursor back.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,14 @@ PasswordResult HASLO(std::string_view password, std::string_view title = "");
 
 // Masked entry of up to 10 characters (asterisks shown); returns them upper-cased, padded to 10.
 std::string GET_HHHHH(int row = 19, int col = 50);
+
+// The operators' passwords: masked entry of up to 40 characters in the same 10 columns (the last
+// ones shown), letter case kept, nothing padded. Enter or Esc ends it (LASTKEY tells which).
+inline constexpr std::size_t kLongestPassword = 40;
+std::string read_password(int row = 19, int col = 50);
+// HASLO's window over read_password: true when `accepts` takes what was typed at the first or
+// second attempt.
+bool password_prompt(const std::function<bool(std::string_view)>& accepts, std::string_view title = "");
 
 // Frame: side lines, a bottom line with corners, a band of half blocks below the top row and up to
 // four separator rows.

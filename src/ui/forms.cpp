@@ -70,10 +70,15 @@ bool READMODAL(int start) {
     auto form = std::make_unique<pc::Form>(std::move(pending()));
     st.pending = std::make_unique<pc::Form>(app_console());
     st.running.push_back(form.get());
+    // The cursor shows where typing goes for as long as the read waits, and hides again after.
     struct Pop {
         std::vector<pc::Form*>& running;
-        ~Pop() { running.pop_back(); }
-    } pop{st.running};
+        int cursor;
+        ~Pop() {
+            running.pop_back();
+            SETCURSOR(cursor);
+        }
+    } pop{st.running, SETCURSOR(app_console().settings().insert ? SC_INSERT : SC_NORMAL)};
     return form->read(start).updated;
 }
 

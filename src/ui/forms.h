@@ -34,6 +34,7 @@ Get& __GET(int row, int col, std::string_view name, Get::Getter getter, Get::Set
            std::string_view colour = "");
 
 // Reads the pending fields from the `start`-th; the list is empty afterwards. True when a variable changed.
+// The cursor is shown while the read waits (its insert shape in insert mode) and put back after.
 bool READMODAL(int start = 1);
 // Whether the running read was asked to end; with true, asks it (and answers as before the call).
 bool READKILL();

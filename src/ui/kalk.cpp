@@ -206,6 +206,11 @@ class Calculator {
 
 void KALK() {
     HotKeyRoutine self = SETKEY(K_ALT_K, {});  // not twice at once
+    // The calculator's own keys reach it, whatever the screen under it binds them to (a submenu
+    // binds Left and Right to its neighbours); given back when it closes.
+    std::vector<std::pair<int, HotKeyRoutine>> bound;
+    for (int key : {K_LEFT, K_RIGHT, K_ENTER, K_ESC, K_BS})
+        if (HotKeyRoutine r = SETKEY(key, {})) bound.emplace_back(key, std::move(r));
     __KEYBOARD("");
     ScreenImage screen = SAVESCREEN();
     std::string colour = SETCOLOR();
@@ -231,6 +236,7 @@ void KALK() {
         field->update_buffer();
     }
     __KEYBOARD("");
+    for (auto& [key, routine] : bound) SETKEY(key, std::move(routine));
     SETKEY(K_ALT_K, self);
 }
 

@@ -197,6 +197,23 @@ TEST_F(EditorsTest, TheWorkstationProfileIsForAdministratorsOnly) {
     EXPECT_EQ(stored("1", "NR_KASY"), "2") << "asked since the description names a fiscal printer";
 }
 
+TEST_F(EditorsTest, TheWorkstationProfileStoresWhatEscEndsAndAsksTheRegisterOnlyForAFiscalPrinter) {
+    make_prawa({{"0", "Szef Jan", "", kAll}, {"1", "Nowak Anna", "", "NTTTTTT", "", "EPSON"}});
+    std::vector<std::string> register_row;
+    SETKEY(K_ALT_Z, [&] { register_row.push_back(row(21).substr(0, 19)); });
+    // Esc in the description keeps what was typed there.
+    as(0, "Down F3 Alt-Z Ctrl-Y l a s e r Esc Esc");
+    EXPECT_EQ(stored("1", "DRUKARKA"), "LASER");
+    // The register number appears once the description names a fiscal printer.
+    reset_session();
+    as(0, "Down F3 Ctrl-Y p o s n e t Space c o m 1 Enter Alt-Z Esc Esc");
+    SETKEY(K_ALT_Z, {});
+    EXPECT_EQ(stored("1", "DRUKARKA"), "POSNET COM1");
+    ASSERT_EQ(register_row.size(), 2u);
+    EXPECT_EQ(register_row[0].find_first_not_of(" "), std::string::npos) << "EPSON has no register";
+    EXPECT_EQ(register_row[1], "Nr kasy fiskalnej 1");
+}
+
 TEST_F(EditorsTest, SpaceMarksCommissionSharingForTheSupervisor) {
     as(0, "Down Space Down Space Up Space Esc");
     EXPECT_EQ(stored("1", "SLUPEK"), "");

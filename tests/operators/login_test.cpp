@@ -164,6 +164,7 @@ TEST_F(LoginTest, ServiceCodesWorkOnlyWhereTheMarkerFileSwitchesThemOn) {
         const char* move;
         const char* code;
         const char* nr;
+        const char* boss = "TUMP";  // the correction password configured
     };
     const Case cases[] = {
         {false, "Enter", "TUMP1508", " "},
@@ -172,10 +173,14 @@ TEST_F(LoginTest, ServiceCodesWorkOnlyWhereTheMarkerFileSwitchesThemOn) {
         {true, "Down Enter", "REROZU1508", "1"},
         {true, "Down Enter", "TUMP1508", " "},  // the supervisor's code opens only his record
         {true, "Enter", "TUMP1509", " "},       // another hour
+        // The supervisor's code follows this installation's correction password.
+        {true, "Enter", "TUMP1508", " ", "POPRAWA"},
+        {true, "Enter", "POPRAWA1508", "0", "POPRAWA"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.code) + (c.marker ? " with the marker" : " without"));
         M_NR = " ";
+        J_BOSS = c.boss;
         if (c.marker)
             std::ofstream("KODSERW.TXT") << "";
         else
@@ -189,6 +194,39 @@ TEST_F(LoginTest, ServiceCodesWorkOnlyWhereTheMarkerFileSwitchesThemOn) {
         backend->queue.clear_queue();  // an accepted code closed the list before Esc
         EXPECT_EQ(M_NR, c.nr);
     }
+}
+
+TEST_F(LoginTest, APasswordKeptTheOldWayIsSetAgainOnceItHasBeenGiven) {
+    set_old_password("1", "ANNA");
+    // Esc at the new password: logged in all the same, the old one asked for again next time.
+    keys("Down Enter");
+    type("anna");
+    keys("Enter");
+    pause(2);
+    keys("Esc");
+    pause();
+    pause(2);
+    EXPECT_TRUE(ZMIANAOPERATORA());
+    EXPECT_EQ(M_NR, "1");
+    EXPECT_TRUE(shown("Hasło zmienisz przy następnym wejściu"));
+    EXPECT_EQ(stored_password("1"), pad("ANNA", 10)) << "still the old one";
+
+    M_NR = " ";
+    keys("Down Enter");
+    type("ANNA");
+    keys("Enter");
+    pause(2);
+    type("Nowe Haslo-2");
+    keys("Enter");
+    pause();
+    type("Nowe Haslo-2");
+    keys("Enter");
+    pause();
+    EXPECT_TRUE(ZMIANAOPERATORA());
+    EXPECT_EQ(M_NR, "1");
+    EXPECT_TRUE(shown("Hasło zostało zmienione"));
+    EXPECT_TRUE(hashed_password_is("1", "Nowe Haslo-2"));
+    EXPECT_EQ(backend->queue.pending(), 0u);
 }
 
 TEST_F(LoginTest, AFirstStartCreatesTheSupervisorAndSaysHowToSetHisPassword) {

@@ -65,7 +65,7 @@ class RecordingBackend final : public pc::Backend {
 struct Operator {
     std::string nr;
     std::string name;
-    std::string password;  // plain; stored scrambled
+    std::string password;  // plain; stored as a hash (scrambled in a table of the old layout)
     std::string rights = "";
     std::string profile = "";
     std::string printer = "";
@@ -151,7 +151,9 @@ class OperatorTest : public ::testing::Test {
             };
             put("NR", o.nr);
             put("NAZWISKO", from_utf8(o.name));
-            put("HASLO", MOJ_ENCODE(pad(o.password, 10)));
+            const int haslo = t.field_index("HASLO");
+            const bool wide = haslo >= 0 && t.fields()[static_cast<std::size_t>(haslo)].width >= HASLO_WIDTH;
+            put("HASLO", wide && !o.password.empty() ? password_hash(o.password) : MOJ_ENCODE(pad(o.password, 10)));
             put("PRAWA", o.rights);
             put("PRAWA1", o.profile);
             put("DRUKARKA", o.printer);
@@ -170,11 +172,28 @@ class OperatorTest : public ::testing::Test {
             }
         return "<none>";
     }
+    // Operator `nr`'s password as kept: a hash, or unscrambled when set under the old scheme.
     static std::string stored_password(const std::string& nr) {
         table::Table t("prawa.dbf", table::OpenMode::ReadOnly);
         for (t.go_top(); !t.eof(); t.skip(1))
-            if (std::get<std::string>(t.get("NR")) == nr) return MOJ_DECODE(std::get<std::string>(t.get("HASLO")), 10);
+            if (std::get<std::string>(t.get("NR")) == nr) {
+                const std::string kept = std::get<std::string>(t.get("HASLO"));
+                if (is_password_hash(kept)) return kept.substr(0, kept.find(' '));
+                return MOJ_DECODE(kept.substr(0, 10), 10);
+            }
         return "<none>";
+    }
+    // Whether operator `nr` has `plain` as a hashed password.
+    static bool hashed_password_is(const std::string& nr, const std::string& plain) {
+        const std::string kept = stored_password(nr);
+        return is_password_hash(kept) && password_accepts(kept, plain);
+    }
+    // Gives operator `nr` `plain` under the old scheme: scrambled, upper case, 10 characters.
+    static void set_old_password(const std::string& nr, const std::string& plain) {
+        table::Table t("prawa.dbf", table::OpenMode::Exclusive);
+        for (t.go_top(); !t.eof(); t.skip(1))
+            if (std::get<std::string>(t.get("NR")) == nr) t.put("HASLO", Value(MOJ_ENCODE(pad(plain, 10))));
+        t.commit();
     }
     // The firm table open shared in area 1, this copy registered on workstation `stacja`.
     static void open_firm(int workstation_number = 2) {

@@ -29,6 +29,22 @@ class PasswordTest : public OperatorTest {
     }
 };
 
+TEST(PasswordHash, SaltedSlowHashesKeepTheCaseAndTheOldScrambleIsStillAccepted) {
+    const std::string a = password_hash("Tajne Haslo 2024 bardzo dlugie haslo!!"), b = password_hash("Tajne Haslo 2024 bardzo dlugie haslo!!");
+    ASSERT_TRUE(is_password_hash(a)) << a;
+    EXPECT_NE(a, b) << "salted";
+    EXPECT_LE(a.size(), static_cast<std::size_t>(HASLO_WIDTH));
+    EXPECT_EQ(a.find("Tajne"), std::string::npos);
+    EXPECT_TRUE(password_accepts(a, "Tajne Haslo 2024 bardzo dlugie haslo!!"));
+    for (const char* wrong : {"TAJNE HASLO 2024 BARDZO DLUGIE HASLO!!", "Tajne Haslo", ""})
+        EXPECT_FALSE(password_accepts(a, wrong)) << wrong;
+    // Under the old scheme: upper case, at most 10 characters, padded.
+    EXPECT_TRUE(password_accepts("SZEF      ", "szef"));
+    EXPECT_FALSE(password_accepts("SZEF      ", "SZEF       X"));
+    EXPECT_TRUE(password_accepts(std::string(10, ' '), "cokolwiek")) << "no password";
+    EXPECT_EQ(stored_password_of(""), MOJ_ENCODE(std::string(10, ' ')));
+}
+
 TEST_F(PasswordTest, ChangingOnesOwnPassword) {
     struct Case {
         const char* first;
@@ -39,7 +55,8 @@ TEST_F(PasswordTest, ChangingOnesOwnPassword) {
     const Case cases[] = {
         {"Esc", nullptr, "Nie zmieniam hasła", "ANNA"},
         {"A N N A Enter", nullptr, "Baw sie czyms innym", "ANNA"},
-        {"n o w e Enter", "N O W E Enter", "Hasło zostało zmienione", "NOWE"},
+        {"n o w e Enter", "n o w e Enter", "Hasło zostało zmienione", "nowe"},
+        {"n o w e Enter", "N O W E Enter", "Nie zmieniam hasła", "ANNA"},  // case counts
         {"n o w e Enter", "I N N E Enter", "Nie zmieniam hasła", "ANNA"},
         {"n o w e Enter", "Esc", "Nie zmieniam hasła", "ANNA"},
     };
@@ -59,7 +76,7 @@ TEST_F(PasswordTest, ChangingOnesOwnPassword) {
         EXPECT_TRUE(ZMIANAOPERATORA());
         EXPECT_EQ(backend->queue.pending(), 0u);
         EXPECT_TRUE(shown(c.message)) << c.message;
-        EXPECT_EQ(stored_password("1"), pad(c.password, 10));
+        EXPECT_TRUE(hashed_password_is("1", c.password)) << stored_password("1");
     }
 }
 
@@ -74,19 +91,20 @@ TEST_F(PasswordTest, AChangeTheLockRefusedIsNotReportedAsMade) {
     EXPECT_TRUE(ZMIANAOPERATORA());
     EXPECT_FALSE(shown("Hasło zostało zmienione"));
     EXPECT_TRUE(shown("Nie zmieniam hasła"));
-    EXPECT_EQ(stored_password("1"), pad("ANNA", 10));
+    EXPECT_TRUE(hashed_password_is("1", "ANNA"));
 }
 
 TEST_F(PasswordTest, TheSupervisorsNewPasswordAuthorisesAtOnce) {
     login_supervisor();
-    EXPECT_EQ(M_BOSS0, pad("SZEF", 10));
+    EXPECT_TRUE(password_accepts(M_BOSS0, "SZEF"));
     keys("F6 N O W Y Enter");
     pause();
     keys("N O W Y Enter");
     pause();
     keys("Esc");  // an administrator's list stays open
     EXPECT_TRUE(ZMIANAOPERATORA());
-    EXPECT_EQ(M_BOSS0, pad("NOWY", 10));
+    EXPECT_TRUE(password_accepts(M_BOSS0, "NOWY"));
+    EXPECT_FALSE(password_accepts(M_BOSS0, "SZEF"));
 }
 
 TEST_F(PasswordTest, TheCorrectionPasswordIsSetByTheSupervisorAndNeverEmptied) {
@@ -117,11 +135,15 @@ TEST_F(PasswordTest, TheCorrectionPasswordIsSetByTheSupervisorAndNeverEmptied) {
 
 TEST_F(PasswordTest, TheSupervisorAuthorisesWithTwoAttemptsOncePerDocument) {
     struct Case {
-        const char* boss;
+        std::string boss;
         const char* typed;
         bool ok;
     };
+    const std::string hashed = password_hash("Szef-Jan");
     const Case cases[] = {
+        {hashed, "S z e f - J a n Enter", true},
+        {hashed, "S Z E F - J A N Enter X Enter", false},  // a hashed password keeps its case
+        {hashed, "X Enter S z e f - J a n Enter", true},
         {"SZEF      ", "S Z E F Enter", true},
         {"SZEF      ", "s z e f Enter", true},
         {"SZEF      ", "X Enter S Z E F Enter", true},
@@ -132,7 +154,7 @@ TEST_F(PasswordTest, TheSupervisorAuthorisesWithTwoAttemptsOncePerDocument) {
         {"HASLO1    ", "X Enter H A S L O 1 Enter", true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.boss) + " / " + c.typed);
+        SCOPED_TRACE(c.boss + " / " + c.typed);
         M_BOSS0 = c.boss;
         L_BOSS0 = "####";
         keys(c.typed);

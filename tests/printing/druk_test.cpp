@@ -92,7 +92,7 @@ TEST_F(Drivers, DrukujPrintsAndErasesOnlyWhatThePrinterTook) {
 
     // The printer is gone after the prompt: the printout stays where the operator is told.
     write("DRUKUJ.TXT", "");
-    write("vat.ini", "[System]\r\nPrinterName=" + (dir.path() / "brak/lp0").string() + "\r\n");
+    set_printer((dir.path() / "brak/lp0").string());
     hc.keys("Enter");
     note_message();
     note_message();
@@ -112,7 +112,7 @@ TEST_F(Drivers, DrukujPrintsAndErasesOnlyWhatThePrinterTook) {
 }
 
 TEST_F(Drivers, ThePrinterPromptWaitsChecksAndChoosesThePort) {
-    const std::string gone = "[System]\r\nPrinterName=" + (dir.path() / "brak/lp0").string() + "\r\n";
+    const std::string gone = (dir.path() / "brak/lp0").string();
     struct Case {
         const char* keys;
         bool ready;
@@ -127,7 +127,7 @@ TEST_F(Drivers, ThePrinterPromptWaitsChecksAndChoosesThePort) {
         fs::remove("DRUKUJ.TXT");
         fs::remove("LPT.TXT");
         if (*c.marker) write(c.marker, "");
-        write("vat.ini", c.ready ? "[System]\r\nPrinterName=" + printer() + "\r\n" : gone);
+        set_printer(c.ready ? printer() : gone);
         M_LPT = "LPT1";
         std::string box;
         SETKEY(K_ALT_Z, [&] { box = hc.text(16, 31, 23); });

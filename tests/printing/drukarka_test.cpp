@@ -30,6 +30,7 @@ class PrinterJobs : public PrintingTest {
         if (!scheduler->skip_reason().empty()) GTEST_SKIP() << scheduler->skip_reason();
         ::setenv("CUPS_SERVER", scheduler->server().c_str(), 1);
         fs::remove(scheduler->output("laser"));
+        set_printer("");  // the CUPS destinations of vat.ini
     }
     void printer(const std::string& name, const std::string& type = "") {
         write("vat.ini", "[KASA1]\r\nPrinterName=" + name + "\r\nPrinterType=" + type + "\r\n");

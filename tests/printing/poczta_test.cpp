@@ -15,8 +15,7 @@ class Mail : public PrintingTest {
         // The sender stands in for the real one: it writes the arguments it got, one a line.
         const fs::path script = dir.path() / "wysylka poczty.sh";
         write(script.string(), "printf '%s\\n' \"$@\" > args.txt\nexit ${KOD:-0}\n");
-        write("vat.ini", "[System]\r\nPrinterName=" + printer() + "\r\nMailCommand=sh \"" + script.string() +
-                             "\" --konto biuro\r\n");
+        local_config("PrinterName=" + printer() + "\r\nMailCommand=sh \"" + script.string() + "\" --konto biuro\r\n");
     }
     std::vector<std::string> args() const {
         std::vector<std::string> out;

@@ -1,6 +1,7 @@
 #include "printing/podglad.h"
 
 #include "golden.h"
+#include "platform/text/cp852.h"
 #include "printing/pliki.h"
 #include "printing_fixture.h"
 #include "ui/console.h"
@@ -104,6 +105,22 @@ TEST_F(Preview, ShowsTheFileBlackOnWhiteAndItsNameWithTheKeys) {
     EXPECT_EQ(row23, "bez zmian") << "the help file leaves row 23 alone";
 }
 
+TEST_F(Preview, TextsPeopleWriteInUtf8AreShownAndPrintedInTheProgramsLetters) {
+    const std::string text = "Pomoc: Zażółć gęślą jaźń\r\n";
+    write("pomoc.txt", text);
+    std::string row0, status;
+    SETKEY(K_ALT_Z, [&] {
+        row0 = hc.row_trimmed(0);
+        status = hc.row_trimmed(24);
+    });
+    hc.keys("Alt-Z F5 Enter Esc");
+    READTEXT("pomoc.txt", true);
+    EXPECT_EQ(row0, "Pomoc: Zażółć gęślą jaźń");
+    EXPECT_EQ(status.substr(0, 9), "pomoc.txt");
+    EXPECT_EQ(printed(), "\r\n" + platform::text::from_utf8(text)) << "a printer speaks the program's code page";
+    EXPECT_EQ(read("pomoc.txt"), text) << "the file itself stays as written";
+}
+
 TEST_F(Preview, F5PrintsTheWholeFileAndGoesBackToTheTop) {
     run("PgDn F5 Enter Alt-Z Esc");
     EXPECT_EQ(printed(), "\r\n" + spool);
@@ -123,7 +140,7 @@ TEST_F(Preview, AltF5PrintsFromOneLineToAnother) {
                    Case{"EPSON", "wiersz 050", "wiersz 0", 50, 51},
                    Case{"PACKARD", "WIERSZ 010", "WIERSZ 012", 10, 12}, Case{"PACKARD", "wiersz 100", "", 0, 0}}) {
         M_DRUKARKA = c.kind;
-        write("lp0", "");
+        clear_printed();
         hc.keys("Alt-F5");
         hc.type(c.from);
         hc.keys("Enter");

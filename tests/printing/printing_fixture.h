@@ -1,9 +1,20 @@
 #pragma once
 // A fresh working folder as workstation 7 of computer KASA1, on the headless console, with a
-// device file as the workstation's printer (vat.ini) so that printouts can be read back.
+// terminal device (a pseudo-terminal in raw mode) as the workstation's printer, named in this
+// computer's own configuration, so that printouts can be read back.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 
 #include <filesystem>
 #include <fstream>
@@ -38,19 +49,47 @@ class PrintingTest : public AppScreenTest {
         HH = "24\\01";
         J_PAPIER = 10;
         fs::create_directories("rob");
-        write("lp0", "");
-        write("vat.ini", "[System]\r\nPrinterName=" + printer() + "\r\n");
+        open_printer_device();
+        ::setenv("XDG_CONFIG_HOME", (dir.path() / "cfg").c_str(), 1);
+        set_printer(printer());
+        write("vat.ini", "[System]\r\n");
     }
     void TearDown() override {
         SETKEY(K_ALT_Z, {});
         reset_workareas();
         ::unsetenv("COMPUTERNAME");
         ::unsetenv("CUPS_SERVER");
+        ::unsetenv("XDG_CONFIG_HOME");
+        stop_draining = true;
+        if (drain.joinable()) drain.join();
+        if (slave >= 0) ::close(slave);
+        if (master >= 0) ::close(master);
     }
 
-    // The device file standing for the printer, and what reached it.
-    std::string printer() const { return (dir.path() / "lp0").string(); }
-    std::string printed() const { return read("lp0"); }
+    // This computer's configuration (~/.config/sklad/sklad.ini) with these lines in [System].
+    void local_config(const std::string& lines) {
+        write((dir.path() / "cfg/sklad/sklad.ini").string(), "[System]\r\n" + lines);
+    }
+    // The workstation's printer as this computer's configuration names it; "" leaves it to vat.ini.
+    void set_printer(const std::string& name) {
+        if (name.empty())
+            fs::remove(dir.path() / "cfg/sklad/sklad.ini");
+        else
+            local_config("PrinterName=" + name + "\r\n");
+    }
+
+    // The device standing for the printer, and what reached it (once it stops arriving).
+    std::string printer() const { return device_path; }
+    std::string printed() {
+        settle();
+        const std::lock_guard<std::mutex> hold(arrived_lock);
+        return arrived;
+    }
+    void clear_printed() {
+        settle();
+        const std::lock_guard<std::mutex> hold(arrived_lock);
+        arrived.clear();
+    }
 
     static void write(const std::string& name, const std::string& bytes) {
         fs::path p(name);
@@ -70,6 +109,52 @@ class PrintingTest : public AppScreenTest {
         SETKEY(K_ALT_Z, [this] { messages.push_back(trim(hc.text(17, 31, 41))); });
         hc.keys("Alt-Z Alt-Q");
     }
+    // A pseudo-terminal without line processing, its output read all the time (a printout larger
+    // than the terminal's buffer would otherwise stop the writer).
+    int master = -1, slave = -1;
+    std::string device_path;
+    std::mutex arrived_lock;
+    std::string arrived;
+    std::atomic<bool> stop_draining{false};
+    std::atomic<long> drained{0};
+    std::thread drain;
+
+    void open_printer_device() {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(::grantpt(master), 0);
+        ASSERT_EQ(::unlockpt(master), 0);
+        device_path = ::ptsname(master);
+        slave = ::open(device_path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(slave, 0);
+        termios raw{};
+        ASSERT_EQ(::tcgetattr(slave, &raw), 0);
+        ::cfmakeraw(&raw);
+        ASSERT_EQ(::tcsetattr(slave, TCSANOW, &raw), 0);
+        drain = std::thread([this] {
+            char buf[4096];
+            while (!stop_draining) {
+                pollfd p{master, POLLIN, 0};
+                if (::poll(&p, 1, 10) <= 0 || !(p.revents & POLLIN)) continue;
+                const ssize_t n = ::read(master, buf, sizeof buf);
+                if (n <= 0) continue;
+                const std::lock_guard<std::mutex> hold(arrived_lock);
+                arrived.append(buf, static_cast<std::size_t>(n));
+                drained += n;
+            }
+        });
+    }
+    // Until nothing waits in the terminal and the reader has taken everything.
+    void settle() {
+        for (int i = 0; i < 500; ++i) {
+            int waiting = 0;
+            const long before = drained;
+            ::ioctl(master, FIONREAD, &waiting);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (waiting == 0 && drained == before) return;
+        }
+    }
+
     static std::string trim(std::string s) {
         s.erase(0, s.find_first_not_of(' '));
         while (!s.empty() && s.back() == ' ') s.pop_back();

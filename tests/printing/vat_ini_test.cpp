@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "printing/drukarka.h"
 #include "printing_fixture.h"
 
 namespace sklad::testing {
@@ -10,6 +11,7 @@ namespace {
 using VatIni = PrintingTest;
 
 TEST_F(VatIni, ThisComputersSectionFirstThenSystemForEmptyValues) {
+    set_printer("");  // this computer's configuration names no printer
     write("vat.ini",
           "; ustawienia stanowisk\r\n"
           "[System]\r\nPrinterName=DEFAULT\r\nPrinterType=WIN32\r\nDF_IpPort=6001\r\nMode=TCP\r\n"
@@ -26,6 +28,36 @@ TEST_F(VatIni, ThisComputersSectionFirstThenSystemForEmptyValues) {
     EXPECT_EQ(vat_ini("ELTRONNAME"), "igla");
     ::setenv("COMPUTERNAME", "INNY", 1);
     EXPECT_EQ(vat_ini("PRINTERNAME"), "DEFAULT");
+}
+
+TEST_F(VatIni, CommandsAndDeviceFilesComeOnlyFromThisComputersOwnConfiguration) {
+    // Whoever can write the shared folder must not choose what another user runs or appends to.
+    set_printer("");
+    write("vat.ini", "[System]\r\nPrinterName=/home/jan/.bashrc\r\nMailCommand=/tmp/x.sh\r\n");
+    EXPECT_EQ(vat_ini("PRINTERNAME"), "");
+    EXPECT_EQ(vat_ini("MAIL_COMMAND"), "");
+    const std::string log = read("bledy.txt");
+    EXPECT_NE(log.find("PrinterName=/home/jan/.bashrc"), std::string::npos) << log;
+    EXPECT_NE(log.find("MailCommand=/tmp/x.sh"), std::string::npos) << log;
+
+    local_config("MailCommand=/usr/local/bin/wyslij\r\n[KASA1]\r\nPrinterName=/dev/usb/lp0\r\n");
+    EXPECT_EQ(vat_ini("PRINTERNAME"), "/dev/usb/lp0");
+    EXPECT_EQ(vat_ini("MAIL_COMMAND"), "/usr/local/bin/wyslij");
+    // A CUPS destination still comes from vat.ini when this computer names no printer.
+    local_config("");
+    write("vat.ini", "[System]\r\nPrinterName=laser\r\n");
+    EXPECT_EQ(vat_ini("PRINTERNAME"), "laser");
+}
+
+TEST_F(VatIni, APrinterPathThatIsNoDeviceIsNeverWritten) {
+    write("zwykly.txt", "tresc\n");
+    fs::create_symlink(dir.path() / "zwykly.txt", dir.path() / "lacze");
+    for (const char* name : {"zwykly.txt", "lacze"}) {
+        EXPECT_FALSE(print_raw((dir.path() / name).string(), "Test", "DANE")) << name;
+        EXPECT_EQ(read("zwykly.txt"), "tresc\n") << name;
+    }
+    EXPECT_TRUE(print_raw(printer(), "Test", "DANE"));
+    EXPECT_EQ(printed(), "DANE");
 }
 
 TEST_F(VatIni, AnUnknownNameIsAFaultOfTheProgram) {

@@ -98,7 +98,11 @@ TEST_F(HelpTest, HelpTextsInTheReadOnlyViewer) {
     in.close();
     std::filesystem::remove("pomoc.txt");
     POMOC = 999;
-    HELP();  // no file: nothing to show, no key waited for
+    std::string said;
+    SETKEY(K_ALT_X, [&] { said = hc.row_trimmed(17); });
+    hc.keys("Alt-X");
+    HELP();  // no file: F1 says which one is missing
+    EXPECT_NE(said.find("Brak pliku pomoc.txt"), std::string::npos) << said;
     EXPECT_EQ(hc.row_trimmed(0), "ekran");
 }
 

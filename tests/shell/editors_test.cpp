@@ -378,6 +378,27 @@ TEST_F(EditorsTest, FirmDataAreWrittenToTheFirmRecord) {
     EXPECT_EQ(std::get<Decimal>(firm("KP")), Decimal(10));
 }
 
+TEST_F(EditorsTest, TheFirmFormShowsTheCursorAndTheFieldBeingTyped) {
+    struct Seen {
+        std::string active_first, active_last, past_end, other;
+        int cursor = -1, row = -1, col = -1;
+    } seen;
+    SETKEY(K_ALT_S, [&] {
+        seen = {hc.colour(2, 24), hc.colour(2, 53), hc.colour(2, 54), hc.colour(3, 24), SETCURSOR(), ROW(), COL()};
+    });
+    hc.keys("Right Right Alt-S Esc");
+    ED_FIRMY();
+    // The name is drawn exactly as wide as it takes, and the field being typed into stands out.
+    EXPECT_EQ(seen.active_first, "N/W");
+    EXPECT_EQ(seen.active_last, "N/W");
+    EXPECT_EQ(seen.past_end, "W/N");
+    EXPECT_EQ(seen.other, "W+/N");
+    EXPECT_NE(seen.cursor, SC_NONE) << "the cursor shows while the form waits";
+    EXPECT_EQ(seen.row, 2);
+    EXPECT_EQ(seen.col, 26);
+    EXPECT_EQ(SETCURSOR(), SC_NONE) << "and hides again after";
+}
+
 TEST_F(EditorsTest, TheSecondFirmPageAndItsEsc) {
     write("KRS.TXT", "");
     watch_screens();

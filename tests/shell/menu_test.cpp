@@ -5,7 +5,9 @@
 #include "operators/rights.h"
 #include "session/program.h"
 #include "shell/menu.h"
+#include "shell/service_screens.h"
 #include "ui/app_screen.h"
+#include "ui/kalk.h"
 
 using namespace sklad;
 
@@ -74,6 +76,28 @@ TEST_F(MenuTest, LeftAndRightWalkTheSubmenusInARing) {
     EXPECT_EQ(K_GLOWNE, 0);
 }
 
+TEST_F(MenuTest, TheCalculatorOverASubmenuMovesWithLeftAndRightAndLeavesTheMenuAsItWas) {
+    SETKEY(K_ALT_K, KALK);
+    LX_KALK = 60;
+    std::vector<std::string> frames;
+    int jump_pending = -1;
+    SETKEY(K_ALT_Z, [&] {
+        frames.push_back(hc.dump());
+        if (jump_pending < 0) jump_pending = POM;
+    });
+    // Left and Right move the calculator, not the menu; after Esc the submenu takes its keys again.
+    run("Enter Alt-K Left Left Right Left Esc Alt-Z Left Alt-Z Esc T");
+    SETKEY(K_ALT_Z, {});
+    SETKEY(K_ALT_K, {});
+    EXPECT_EQ(LX_KALK, 58);
+    EXPECT_EQ(jump_pending, 0) << "no jump to a neighbour left behind to swallow the next choice";
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_NE(frames[0].find("*Poprawa"), std::string::npos);
+    EXPECT_EQ(frames[0].find("KALKULATOR"), std::string::npos);
+    EXPECT_NE(frames[1].find("Rozrachunki z odbiorcami"), std::string::npos);
+    EXPECT_EQ(K_GLOWNE, 0);
+}
+
 TEST_F(MenuTest, DenialTokens) {
     M_PRAWA2 = "-D03";
     bool denied = false;
@@ -120,4 +144,18 @@ TEST_F(MenuTest, MainMenuScreen) {
     run("Esc");
     ASSERT_FALSE(hc.backend().waits().empty());
     sklad::testing::expect_golden_screen(hc.backend().waits().front(), "shell/golden/main_menu.txt");
+}
+
+TEST_F(MenuTest, TheClockBoxShowsTheComputersTimeAndHowTheSystemSetsIt) {
+    const std::string before = hc.dump();
+    hc.keys("Enter");
+    EXPECT_FALSE(USTAW_CZAS()) << "nothing corrected here";
+    ASSERT_FALSE(hc.backend().waits().empty());
+    const auto& box = hc.backend().waits().back();
+    EXPECT_NE(box[5].find(" USTAWIENIE ZEGARA W KOMPUTERZE "), std::string::npos);
+    EXPECT_NE(box[7].find("Data w komputerze : " + DATE().dmy()), std::string::npos);
+    EXPECT_NE(box[8].find("Czas w komputerze : "), std::string::npos);
+    EXPECT_NE(box[10].find("Zegar ustawia system (timedatectl)"), std::string::npos);
+    EXPECT_EQ(hc.dump(), before) << "the box leaves the screen as it was";
+    EXPECT_EQ(hc.backend().pending(), 0u);
 }

@@ -35,7 +35,7 @@ TEST(PendingEntryPoints, EachSaysItIsUnavailableAndNeverReportsSuccess) {
         SILENT(JPK_VAT()), SILENT(JPK_V7M("")), SILENT(CDN_XML("")), SILENT(ZROB_BLAT_DBF()), SILENT(CZYT_REFA()),
         ANSWERS(ARC_DBF("1")), ANSWERS(ARC_DBF_AKWIZ("1")), SILENT(UNARC_DBF()), SILENT(KOP_DLA_FK()),
         ANSWERS(CREATE_M_NEW("24\\01")), SILENT(M_CLOSE()), SILENT(M_CLOSE_FA_N()), SILENT(USTAW_DATE(1)),
-        ANSWERS(USTAW_CZAS()), ANSWERS(ZM_BMR()), SILENT(ZEROWANIE()), SILENT(MEDIT("a.txt")), SILENT(SD_SCAL()),
+        ANSWERS(ZM_BMR()), SILENT(ZEROWANIE()), SILENT(SD_SCAL()),
         SILENT(ZmianaKierowcy()), SILENT(oTB_ZAM()), SILENT(DBU_zam_nag()), SILENT(TB_cFaktury()),
     };
     for (const Case& c : cases) {

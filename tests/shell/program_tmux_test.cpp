@@ -57,6 +57,45 @@ TEST(ProgramInTmux, FirstStartReachesTheMenusWalksTheRingAndEndsInOrder) {
     ASSERT_TRUE(tmux.wait_for("EXIT=0", 20s)) << tmux.screen();
     EXPECT_TRUE(fs::exists(dir.path() / "firma.dbf"));
     EXPECT_TRUE(fs::exists(dir.path() / "parametr.mem"));
+    // Whatever the program made stays within the owner and the group, passwords included.
+    for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+        EXPECT_EQ(e.symlink_status().permissions() & fs::perms::others_all, fs::perms::none) << e.path();
+    EXPECT_TRUE(fs::exists(dir.path() / "pomoc.txt")) << "a new folder gets the help text";
+}
+
+TEST(ProgramInTmux, FormsShowTheCursorAndAResizedTerminalIsDrawnAnew) {
+    if (!kSklad || !fs::exists(kSklad)) GTEST_SKIP() << "sklad is not built";
+    if (!sklad_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    table_fixture::ScratchFolder dir;
+    sklad_test::Tmux tmux("sklad_resize_test");
+    if (!tmux.run("new-session -d -s demo -x 80 -y 25 'cd " + dir.path().string() + " && " + kSklad +
+                  "; echo EXIT=$?; sleep 600'"))
+        GTEST_SKIP() << "tmux cannot start a session here";
+    tmux.run("set-option -t demo window-size manual");
+
+    ASSERT_TRUE(tmux.wait_for("EDYCJA DANYCH O FIRMIE", 20s)) << tmux.screen();
+    // The firm's name is being asked: the cursor stands in its field.
+    EXPECT_EQ(tmux.format("#{cursor_flag} #{cursor_y} #{cursor_x}"), "1 2 24");
+
+    // Smaller than 80 x 25: one line asks for more room; keys typed meanwhile wait.
+    tmux.run("resize-window -t demo -x 70 -y 20");
+    ASSERT_TRUE(tmux.wait_for("Powieksz okno do 80 x 25 (teraz 70 x 20)")) << tmux.screen();
+    tmux.type("Hurtownia Test");
+    // Large enough again: the whole screen is back without a key, the typing in its field.
+    tmux.run("resize-window -t demo -x 80 -y 25");
+    ASSERT_TRUE(tmux.wait_for("Nazwa firmy (wiersz_1): Hurtownia Test")) << tmux.screen();
+    EXPECT_NE(tmux.screen().find("Esc - wyjscie"), std::string::npos) << tmux.screen();
+    EXPECT_EQ(tmux.format("#{cursor_flag} #{cursor_y} #{cursor_x}"), "1 2 38");
+
+    tmux.keys("Enter PageDown");
+    ASSERT_TRUE(tmux.wait_for("Enter-Zalogowanie", 20s)) << tmux.screen();
+    tmux.keys("Enter");
+    ASSERT_TRUE(tmux.wait_for("Zmiana operatora", 20s)) << tmux.screen();
+    EXPECT_EQ(tmux.format("#{cursor_flag}"), "0") << "no cursor in the menus";
+    tmux.keys("Escape");
+    ASSERT_TRUE(tmux.wait_for("CZY CHCESZ ZAKONCZYC PRACE ?")) << tmux.screen();
+    tmux.keys("T");
+    ASSERT_TRUE(tmux.wait_for("EXIT=0", 20s)) << tmux.screen();
 }
 
 }  // namespace

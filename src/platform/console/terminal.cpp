@@ -69,7 +69,15 @@ extern "C" void on_crash_signal(int sig) {
     std::raise(sig);
 }
 
-extern "C" void on_resize(int) { g_sig.resized = 1; }
+extern "C" void on_resize(int) {
+    g_sig.resized = 1;
+    // Wakes a waiting read, so the screen is drawn anew at once, not at the next key.
+    if (g_sig.wake_fd >= 0) {
+        char b = 1;
+        ssize_t ignored = ::write(g_sig.wake_fd, &b, 1);
+        (void)ignored;
+    }
+}
 
 extern "C" void restore_at_exit() { restore_terminal_raw(); }
 
@@ -97,6 +105,9 @@ struct TerminalBackend::Impl {
     bool full_redraw = true;
     int cursor_mode = -1;
     std::string pending;          // input bytes not yet decoded
+    const Screen* last_screen = nullptr;  // what was presented last, drawn again after a resize
+    CursorState last_cursor;
+    bool too_small = false;       // the terminal is smaller than the screen: only a request shows
     struct sigaction old_actions[NSIG] {};
 
     short pair_of(Attr a) const {
@@ -144,6 +155,21 @@ struct TerminalBackend::Impl {
         if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
             ::resizeterm(ws.ws_row, ws.ws_col);
         ::clearok(::curscr, TRUE);
+        full_redraw = true;
+    }
+    // Below 80 x 25 a clipped screen would hide what the program asks: one line asks for a larger
+    // window instead, and the screen comes back whole once it is large enough.
+    void show_too_small() {
+        ::werase(::stdscr);
+        std::string ask = "Powieksz okno do 80 x 25 (teraz " + std::to_string(COLS) + " x " + std::to_string(LINES) + ")";
+        if (static_cast<int>(ask.size()) > COLS) ask.resize(static_cast<std::size_t>(std::max(COLS, 0)));
+        ::mvwaddstr(::stdscr, 0, 0, ask.c_str());
+        if (cursor_mode != 0) {
+            ::curs_set(0);
+            cursor_mode = 0;
+        }
+        ::wnoutrefresh(::stdscr);
+        ::doupdate();
         full_redraw = true;
     }
 };
@@ -228,8 +254,15 @@ TerminalBackend::~TerminalBackend() {
 }
 
 void TerminalBackend::present(const Screen& screen, const CursorState& cursor) {
+    impl_->last_screen = &screen;
+    impl_->last_cursor = cursor;
     if (g_sig.resized) impl_->handle_resize();
-    int rows = std::min(kRows, LINES), cols = std::min(kCols, COLS);
+    impl_->too_small = LINES < kRows || COLS < kCols;
+    if (impl_->too_small) {
+        impl_->show_too_small();
+        return;
+    }
+    int rows = kRows, cols = kCols;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
             const Cell& cell = screen.at(r, c);
@@ -246,6 +279,8 @@ void TerminalBackend::present(const Screen& screen, const CursorState& cursor) {
                    ? (cursor.shape == CursorShape::Normal ? 1 : 2)
                    : 0;
     if (mode != impl_->cursor_mode) {
+        // Some terminals' "very visible" cursor only changes its shape: shown first, then shaped.
+        if (mode == 2 && impl_->cursor_mode != 1) ::curs_set(1);
         ::curs_set(mode);
         impl_->cursor_mode = mode;
     }
@@ -263,7 +298,9 @@ ReadResult TerminalBackend::read_key(Clock& clock, std::optional<Millis> wait) {
     bool waited_for_rest = false;
     while (true) {
         if (g_sig.end_signal) return ReadResult::end(g_sig.end_signal);
-        if (!buf.empty()) {
+        if (g_sig.resized && impl_->last_screen) present(*impl_->last_screen, impl_->last_cursor);
+        // While the window is too small the keys wait for it to grow: nobody types blind.
+        if (!buf.empty() && !impl_->too_small) {
             Decoded d = decode_key(buf, waited_for_rest);
             if (d.status != Decoded::Status::Incomplete) {
                 buf.erase(0, std::max<std::size_t>(d.used, 1));
@@ -273,7 +310,7 @@ ReadResult TerminalBackend::read_key(Clock& clock, std::optional<Millis> wait) {
             }
         }
         int timeout_ms = -1;
-        if (!buf.empty()) {
+        if (!buf.empty() && !impl_->too_small) {
             timeout_ms = kSequenceGapMs;
         } else if (deadline) {
             auto left = (*deadline - clock.ticks()).count();
@@ -286,7 +323,7 @@ ReadResult TerminalBackend::read_key(Clock& clock, std::optional<Millis> wait) {
             return ReadResult::end(SIGHUP);
         }
         if (n == 0) {
-            if (!buf.empty()) {
+            if (!buf.empty() && !impl_->too_small) {
                 waited_for_rest = true;
                 continue;
             }

@@ -3,6 +3,9 @@
 // 852 shown as Unicode, and reads the keys itself in raw mode, so that the control bytes that are
 // key codes (3 PgDn, 19 Left, 28 F1) never raise signals or stop the output.
 //
+// A resized terminal is drawn anew at once; below 80 x 25 it shows one line asking for a larger
+// window, keys wait until it is large enough, and then the screen comes back whole.
+//
 // SIGHUP, SIGTERM and SIGINT become an orderly end reported by read_key; a crash (SIGSEGV, SIGABRT,
 // SIGBUS, SIGFPE, SIGILL) restores the terminal and re-raises. Only one may exist at a time.
 

@@ -123,6 +123,19 @@ PdfDocument::Font& PdfDocument::font(PdfFont f) {
                                                                     : files_.bold_oblique;
         try {
             slot = std::make_unique<Font>(Font{TrueTypeFont::load(file), {}, {}});
+        } catch (const FontError& e) {
+            // A missing variant (its package not installed) costs the emphasis, not the printout.
+            if (f == PdfFont::Regular) {
+                fonts_.erase(f);
+                throw;
+            }
+            try {
+                slot = std::make_unique<Font>(Font{TrueTypeFont::load(files_.regular), {}, {}});
+            } catch (...) {
+                fonts_.erase(f);
+                throw;
+            }
+            font_notes_.push_back(std::string(e.what()) + "; the regular face stands in");
         } catch (...) {
             fonts_.erase(f);
             throw;

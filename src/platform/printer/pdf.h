@@ -24,7 +24,8 @@ enum class PdfFont { Regular, Bold, Oblique, BoldOblique };
 
 struct FontFiles {
     std::filesystem::path regular, bold, oblique, bold_oblique;
-    // DejaVu Sans Mono as the Debian package fonts-dejavu-core installs it.
+    // DejaVu Sans Mono as Debian installs it: regular and bold from fonts-dejavu-core, the
+    // oblique faces from fonts-dejavu-extra.
     static FontFiles standard();
 };
 
@@ -57,6 +58,9 @@ class PdfDocument {
     void text_852(double x, double y, PdfFont font, double size, std::string_view cp852, double stretch = 100);
     // Advance of one character of the monospaced font at `size`, unstretched.
     double char_width(PdfFont font, double size);
+    // A bold or italic face whose file cannot be loaded is drawn in the regular face; each such
+    // stand-in is noted here (which file, and why), for the caller's log.
+    const std::vector<std::string>& font_notes() const { return font_notes_; }
 
     void line(double x1, double y1, double x2, double y2, double width = 0.5);
     void rectangle(double x, double y, double w, double h, double line_width = 0.5, bool fill = false);
@@ -84,6 +88,7 @@ class PdfDocument {
     std::vector<Page> pages_;
     std::map<PdfFont, std::unique_ptr<Font>> fonts_;
     std::vector<Picture> pictures_;
+    std::vector<std::string> font_notes_;
 
     Font& font(PdfFont f);
     Page& page();

@@ -112,6 +112,22 @@ TEST_F(Pdf, BoldAndItalicUseTheEmbeddedVariants) {
     EXPECT_NE(text(pdf, 1).find("plain bold italic both"), std::string::npos);
 }
 
+TEST_F(Pdf, AMissingVariantFallsBackToTheRegularFaceAndSaysSo) {
+    FontFiles fonts = FontFiles::standard();
+    fonts.oblique = dir / "missing-Oblique.ttf";
+    PdfDocument doc(fonts);
+    doc.text(50, 700, PdfFont::Oblique, 10, U"kursywa");
+    doc.text(50, 680, PdfFont::Bold, 10, U"gruba");
+    ASSERT_EQ(doc.font_notes().size(), 1u);
+    EXPECT_NE(doc.font_notes()[0].find("missing-Oblique.ttf"), std::string::npos) << doc.font_notes()[0];
+    doc.save(dir / "fallback.pdf");
+    EXPECT_NE(text(dir / "fallback.pdf", 1).find("kursywa"), std::string::npos);
+    // Without the regular face nothing can be drawn: that stays an error.
+    fonts.regular = dir / "missing.ttf";
+    PdfDocument none(fonts);
+    EXPECT_THROW(none.text(50, 700, PdfFont::Oblique, 10, U"x"), FontError);
+}
+
 TEST_F(Pdf, UnderlineIsDrawn) {
     // A run of underlined blanks: the underline is the only ink on the page.
     auto ink = [&](const std::string& spool, const std::string& name) {

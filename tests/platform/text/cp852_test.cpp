@@ -35,3 +35,11 @@ TEST(Cp852, ScreenGlyphsForBoxesArrowsAndShades) {
     EXPECT_EQ(to_display(24), U'↑');
     EXPECT_EQ(to_display(27), U'←');
 }
+
+TEST(Cp852, TextFilesMixingOldCodePageLinesAndUtf8Lines) {
+    // Each line on its own: a line already in the code page (its bytes are no valid UTF-8) stays.
+    const std::string old_line = from_utf8("Zażółć stare\r\n");
+    EXPECT_EQ(from_utf8_lines(old_line + "Gęś nowa\r\nascii\n" + from_utf8("ą")),
+              old_line + from_utf8("Gęś nowa\r\n") + "ascii\n" + from_utf8("ą"));
+    EXPECT_EQ(from_utf8_lines(""), "");
+}
