@@ -1,0 +1,155 @@
+#include "exchange/ksef_client.h"
+
+#include <nlohmann/json.hpp>
+
+#include <thread>
+
+#include "exchange/crypto.h"
+#include "exchange/http.h"
+
+namespace sklad::exchange {
+
+namespace {
+
+using nlohmann::json;
+using Kind = KsefError::Kind;
+
+// The ministry's explanation from an error answer, in either of its two shapes.
+std::string explanation(const std::string& body) {
+    json j = json::parse(body, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return "";
+    std::string out;
+    if (j.contains("exception") && j["exception"].is_object()) {
+        for (const auto& d : j["exception"].value("exceptionDetailList", json::array())) {
+            if (!out.empty()) out += "; ";
+            out += std::to_string(d.value("exceptionCode", 0)) + " " + d.value("exceptionDescription", std::string());
+            for (const auto& x : d.value("details", json::array()))
+                if (x.is_string()) out += " (" + x.get<std::string>() + ")";
+        }
+    } else if (j.contains("title")) {
+        out = j.value("title", std::string()) + " " + j.value("detail", std::string());
+    }
+    return out;
+}
+
+std::string status_text(const json& status) {
+    std::string out = status.value("description", std::string());
+    for (const auto& d : status.value("details", json::array()))
+        if (d.is_string()) out += "; " + d.get<std::string>();
+    return out;
+}
+
+json parse(const std::string& body, const std::string& what) {
+    json j = json::parse(body, nullptr, false);
+    if (j.is_discarded()) throw KsefError(Kind::Transient, 0, "KSeF answered " + what + " with something that is not JSON");
+    return j;
+}
+
+}  // namespace
+
+KsefClient::KsefClient(KsefSettings settings) : s_(std::move(settings)) {
+    while (!s_.api_url.empty() && s_.api_url.back() == '/') s_.api_url.pop_back();
+}
+
+std::string KsefClient::call(const std::string& method, const std::string& path, const std::string& body, const std::string& bearer,
+                             long expect) {
+    std::vector<std::string> headers = {"Accept: application/json"};
+    if (!body.empty()) headers.push_back("Content-Type: application/json");
+    if (!bearer.empty()) headers.push_back("Authorization: Bearer " + bearer);
+    HttpResponse r;
+    try {
+        r = http_request(method, s_.api_url + path, body, headers, s_.timeout);
+    } catch (const HttpError& e) {
+        throw KsefError(Kind::Transient, 0, std::string(e.timed_out() ? "KSeF does not answer in time: " : "no connection to KSeF: ") + e.what());
+    }
+    if (r.status == expect || (expect == 200 && r.status >= 200 && r.status < 300)) return r.body;
+    std::string why = explanation(r.body);
+    std::string what = method + " " + path.substr(0, path.find('/', 1)) + " answered " + std::to_string(r.status) + (why.empty() ? "" : ": " + why);
+    if (r.status == 429 || r.status >= 500) throw KsefError(Kind::Transient, static_cast<int>(r.status), what);
+    if (r.status == 401 || r.status == 403 || r.status == 404) throw KsefError(Kind::Setup, static_cast<int>(r.status), what);
+    throw KsefError(Kind::Refused, static_cast<int>(r.status), what);
+}
+
+std::string KsefClient::public_key(const std::string& usage) {
+    json list = parse(call("GET", "/security/public-key-certificates", "", "", 200), "the key request");
+    for (const auto& c : list) {
+        for (const auto& u : c.value("usage", json::array()))
+            if (u == usage) return base64_decode(c.value("certificate", std::string()));
+    }
+    throw KsefError(Kind::Setup, 0, "KSeF offers no public key for " + usage);
+}
+
+void KsefClient::authenticate() {
+    json challenge = parse(call("POST", "/auth/challenge", "", "", 200), "the challenge");
+    std::string cert = public_key("KsefTokenEncryption");
+    std::string plain = s_.token + "|" + std::to_string(challenge.value("timestampMs", 0LL));
+    json req = {{"challenge", challenge.value("challenge", std::string())},
+                {"contextIdentifier", {{"type", "Nip"}, {"value", s_.nip}}},
+                {"encryptedToken", base64(rsa_oaep_encrypt(cert, plain))}};
+    json init = parse(call("POST", "/auth/ksef-token", req.dump(), "", 202), "the token");
+    std::string reference = init.value("referenceNumber", std::string());
+    std::string operation = init["authenticationToken"].value("token", std::string());
+    for (int i = 0;; ++i) {
+        json st = parse(call("GET", "/auth/" + reference, "", operation, 200), "the authentication status");
+        int code = st["status"].value("code", 0);
+        if (code == 200) break;
+        if (code != 100) throw KsefError(Kind::Setup, code, "KSeF refused the firm's token: " + status_text(st["status"]));
+        if (i + 1 >= s_.poll_attempts) throw KsefError(Kind::Transient, code, "KSeF is still checking the token");
+        std::this_thread::sleep_for(s_.poll_interval);
+    }
+    json tokens = parse(call("POST", "/auth/token/redeem", "", operation, 200), "the token redemption");
+    access_ = tokens["accessToken"].value("token", std::string());
+}
+
+void KsefClient::open_session() {
+    std::string cert = public_key("SymmetricKeyEncryption");
+    key_ = random_bytes(32);
+    iv_ = random_bytes(16);
+    json req = {{"formCode", {{"systemCode", "FA (3)"}, {"schemaVersion", "1-0E"}, {"value", "FA"}}},
+                {"encryption", {{"encryptedSymmetricKey", base64(rsa_oaep_encrypt(cert, key_))}, {"initializationVector", base64(iv_)}}}};
+    json r = parse(call("POST", "/sessions/online", req.dump(), access_, 201), "the session");
+    session_ = r.value("referenceNumber", std::string());
+}
+
+std::string KsefClient::send_invoice(const std::string& xml) {
+    std::string cipher = aes256cbc_encrypt(key_, iv_, xml);
+    json req = {{"invoiceHash", base64(sha256(xml))},
+                {"invoiceSize", xml.size()},
+                {"encryptedInvoiceHash", base64(sha256(cipher))},
+                {"encryptedInvoiceSize", cipher.size()},
+                {"encryptedInvoiceContent", base64(cipher)}};
+    json r = parse(call("POST", "/sessions/online/" + session_ + "/invoices", req.dump(), access_, 202), "the invoice");
+    return r.value("referenceNumber", std::string());
+}
+
+KsefInvoiceStatus KsefClient::invoice_status(const std::string& invoice_reference) {
+    json r = parse(call("GET", "/sessions/" + session_ + "/invoices/" + invoice_reference, "", access_, 200), "the invoice status");
+    KsefInvoiceStatus st;
+    st.code = r["status"].value("code", 0);
+    st.description = status_text(r["status"]);
+    st.ksef_number = r.value("ksefNumber", std::string());
+    if (st.code == 440 && r["status"].contains("extensions") && r["status"]["extensions"].is_object())
+        st.ksef_number = r["status"]["extensions"].value("originalKsefNumber", std::string());
+    return st;
+}
+
+KsefInvoiceStatus KsefClient::wait_for(const std::string& invoice_reference) {
+    for (int i = 0;; ++i) {
+        KsefInvoiceStatus st = invoice_status(invoice_reference);
+        if (st.code != 100 && st.code != 150) return st;
+        if (i + 1 >= s_.poll_attempts) throw KsefError(Kind::Transient, st.code, "KSeF is still processing the invoice");
+        std::this_thread::sleep_for(s_.poll_interval);
+    }
+}
+
+std::string KsefClient::upo(const std::string& invoice_reference) {
+    return call("GET", "/sessions/" + session_ + "/invoices/" + invoice_reference + "/upo", "", access_, 200);
+}
+
+void KsefClient::close_session() {
+    if (session_.empty()) return;
+    call("POST", "/sessions/online/" + session_ + "/close", "", access_, 204);
+    session_.clear();
+}
+
+}  // namespace sklad::exchange
