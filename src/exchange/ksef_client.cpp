@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <thread>
 
 #include "exchange/crypto.h"
@@ -150,6 +151,31 @@ void KsefClient::close_session() {
     if (session_.empty()) return;
     call("POST", "/sessions/online/" + session_ + "/close", "", access_, 204);
     session_.clear();
+}
+
+}  // namespace sklad::exchange
+
+namespace sklad::exchange {
+
+unsigned ksef_crc8(std::string_view data) {
+    unsigned crc = 0;
+    for (unsigned char c : data) {
+        crc ^= c;
+        for (int i = 0; i < 8; ++i) crc = (crc & 0x80) ? ((crc << 1) ^ 0x07) & 0xFF : (crc << 1) & 0xFF;
+    }
+    return crc;
+}
+
+bool ksef_number_valid(std::string_view n) {
+    if (n.size() != 35 || n[10] != '-' || n[19] != '-' || n[32] != '-') return false;
+    auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+    for (std::size_t i = 0; i < 35; ++i) {
+        if (i == 10 || i == 19 || i == 32) continue;
+        if (i < 19 ? !(n[i] >= '0' && n[i] <= '9') : !hex(n[i])) return false;
+    }
+    char check[3];
+    std::snprintf(check, sizeof check, "%02X", ksef_crc8(n.substr(0, 32)));
+    return n.substr(33) == check;
 }
 
 }  // namespace sklad::exchange

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace sklad::exchange {
 
@@ -68,5 +69,14 @@ class KsefClient {
     std::string session_;
     std::string key_, iv_;
 };
+
+}  // namespace sklad::exchange
+
+namespace sklad::exchange {
+
+// CRC-8 (polynomial 0x07, start 0) of the first 32 characters closes every KSeF number.
+unsigned ksef_crc8(std::string_view data);
+// "NIP-YYYYMMDD-XXXXXXXXXXXX-CC" with a matching check.
+bool ksef_number_valid(std::string_view number);
 
 }  // namespace sklad::exchange

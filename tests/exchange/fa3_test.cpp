@@ -6,6 +6,7 @@
 
 #include "exchange/fa3.h"
 #include "exchange/fa3_schema.h"
+#include "invoices.h"
 #include "platform/text/cp852.h"
 
 namespace sklad::exchange {
@@ -14,19 +15,6 @@ namespace {
 using platform::Date;
 using platform::Decimal;
 
-Decimal D(const char* s) { return Decimal::val(s); }
-
-Fa3Invoice base_invoice() {
-    Fa3Invoice inv;
-    inv.seller = {"5261040828", std::string("Hurtownia \"Łódź\" & Syn Sp. z o.o."_852), std::string("ul. Żeromskiego 5/7"_852),
-                  std::string("90-001 Łódź"_852), "PL"};
-    inv.buyer = {"7740001454", "Sklep <Pod Lipami>", "ul. Lipowa 1", std::string("09-400 Płock"_852), "PL"};
-    inv.issued = Date::from_ymd(2026, 2, 3);
-    inv.sold = Date::from_ymd(2026, 2, 2);
-    inv.place = std::string("Łódź"_852);
-    inv.number = "FV/12/02/2026";
-    return inv;
-}
 
 struct Case {
     const char* name;
