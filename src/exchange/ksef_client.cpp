@@ -40,6 +40,12 @@ std::string status_text(const json& status) {
     return out;
 }
 
+// An answer of the wrong shape (a field missing or of another type) is the ministry's fault of
+// the moment, not a reason to stop: the invoice waits for another try.
+KsefError unexpected(const std::exception& e) {
+    return KsefError(Kind::Transient, 0, std::string("KSeF answered in an unexpected form: ") + e.what());
+}
+
 json parse(const std::string& body, const std::string& what) {
     json j = json::parse(body, nullptr, false);
     if (j.is_discarded()) throw KsefError(Kind::Transient, 0, "KSeF answered " + what + " with something that is not JSON");
@@ -72,66 +78,96 @@ std::string KsefClient::call(const std::string& method, const std::string& path,
 }
 
 std::string KsefClient::public_key(const std::string& usage) {
-    json list = parse(call("GET", "/security/public-key-certificates", "", "", 200), "the key request");
-    for (const auto& c : list) {
-        for (const auto& u : c.value("usage", json::array()))
-            if (u == usage) return base64_decode(c.value("certificate", std::string()));
+    try {
+        json list = parse(call("GET", "/security/public-key-certificates", "", "", 200), "the key request");
+        for (const auto& c : list) {
+            for (const auto& u : c.value("usage", json::array()))
+                if (u == usage) return base64_decode(c.value("certificate", std::string()));
+        }
+        throw KsefError(Kind::Setup, 0, "KSeF offers no public key for " + usage);
+    } catch (const json::exception& e) {
+        throw unexpected(e);
+    } catch (const CryptoError& e) {
+        throw KsefError(Kind::Setup, 0, e.what());  // the ministry's key cannot be used
     }
-    throw KsefError(Kind::Setup, 0, "KSeF offers no public key for " + usage);
 }
 
 void KsefClient::authenticate() {
-    json challenge = parse(call("POST", "/auth/challenge", "", "", 200), "the challenge");
-    std::string cert = public_key("KsefTokenEncryption");
-    std::string plain = s_.token + "|" + std::to_string(challenge.value("timestampMs", 0LL));
-    json req = {{"challenge", challenge.value("challenge", std::string())},
-                {"contextIdentifier", {{"type", "Nip"}, {"value", s_.nip}}},
-                {"encryptedToken", base64(rsa_oaep_encrypt(cert, plain))}};
-    json init = parse(call("POST", "/auth/ksef-token", req.dump(), "", 202), "the token");
-    std::string reference = init.value("referenceNumber", std::string());
-    std::string operation = init["authenticationToken"].value("token", std::string());
-    for (int i = 0;; ++i) {
-        json st = parse(call("GET", "/auth/" + reference, "", operation, 200), "the authentication status");
-        int code = st["status"].value("code", 0);
-        if (code == 200) break;
-        if (code != 100) throw KsefError(Kind::Setup, code, "KSeF refused the firm's token: " + status_text(st["status"]));
-        if (i + 1 >= s_.poll_attempts) throw KsefError(Kind::Transient, code, "KSeF is still checking the token");
-        std::this_thread::sleep_for(s_.poll_interval);
+    try {
+        json challenge = parse(call("POST", "/auth/challenge", "", "", 200), "the challenge");
+        std::string cert = public_key("KsefTokenEncryption");
+        std::string plain = s_.token + "|" + std::to_string(challenge.value("timestampMs", 0LL));
+        json req = {{"challenge", challenge.value("challenge", std::string())},
+                    {"contextIdentifier", {{"type", "Nip"}, {"value", s_.nip}}},
+                    {"encryptedToken", base64(rsa_oaep_encrypt(cert, plain))}};
+        json init = parse(call("POST", "/auth/ksef-token", req.dump(), "", 202), "the token");
+        std::string reference = init.value("referenceNumber", std::string());
+        std::string operation = init["authenticationToken"].value("token", std::string());
+        for (int i = 0;; ++i) {
+            json st = parse(call("GET", "/auth/" + reference, "", operation, 200), "the authentication status");
+            int code = st["status"].value("code", 0);
+            if (code == 200) break;
+            if (code != 100) throw KsefError(Kind::Setup, code, "KSeF refused the firm's token: " + status_text(st["status"]));
+            if (i + 1 >= s_.poll_attempts) throw KsefError(Kind::Transient, code, "KSeF is still checking the token");
+            std::this_thread::sleep_for(s_.poll_interval);
+        }
+        json tokens = parse(call("POST", "/auth/token/redeem", "", operation, 200), "the token redemption");
+        access_ = tokens["accessToken"].value("token", std::string());
+    } catch (const json::exception& e) {
+        throw unexpected(e);
+    } catch (const CryptoError& e) {
+        throw KsefError(Kind::Setup, 0, e.what());  // the ministry's key cannot be used
     }
-    json tokens = parse(call("POST", "/auth/token/redeem", "", operation, 200), "the token redemption");
-    access_ = tokens["accessToken"].value("token", std::string());
 }
 
 void KsefClient::open_session() {
-    std::string cert = public_key("SymmetricKeyEncryption");
-    key_ = random_bytes(32);
-    iv_ = random_bytes(16);
-    json req = {{"formCode", {{"systemCode", "FA (3)"}, {"schemaVersion", "1-0E"}, {"value", "FA"}}},
-                {"encryption", {{"encryptedSymmetricKey", base64(rsa_oaep_encrypt(cert, key_))}, {"initializationVector", base64(iv_)}}}};
-    json r = parse(call("POST", "/sessions/online", req.dump(), access_, 201), "the session");
-    session_ = r.value("referenceNumber", std::string());
+    try {
+        std::string cert = public_key("SymmetricKeyEncryption");
+        key_ = random_bytes(32);
+        iv_ = random_bytes(16);
+        json req = {{"formCode", {{"systemCode", "FA (3)"}, {"schemaVersion", "1-0E"}, {"value", "FA"}}},
+                    {"encryption", {{"encryptedSymmetricKey", base64(rsa_oaep_encrypt(cert, key_))}, {"initializationVector", base64(iv_)}}}};
+        json r = parse(call("POST", "/sessions/online", req.dump(), access_, 201), "the session");
+        session_ = r.value("referenceNumber", std::string());
+    } catch (const json::exception& e) {
+        throw unexpected(e);
+    } catch (const CryptoError& e) {
+        throw KsefError(Kind::Setup, 0, e.what());  // the ministry's key cannot be used
+    }
 }
 
 std::string KsefClient::send_invoice(const std::string& xml) {
-    std::string cipher = aes256cbc_encrypt(key_, iv_, xml);
-    json req = {{"invoiceHash", base64(sha256(xml))},
-                {"invoiceSize", xml.size()},
-                {"encryptedInvoiceHash", base64(sha256(cipher))},
-                {"encryptedInvoiceSize", cipher.size()},
-                {"encryptedInvoiceContent", base64(cipher)}};
-    json r = parse(call("POST", "/sessions/online/" + session_ + "/invoices", req.dump(), access_, 202), "the invoice");
-    return r.value("referenceNumber", std::string());
+    try {
+        std::string cipher = aes256cbc_encrypt(key_, iv_, xml);
+        json req = {{"invoiceHash", base64(sha256(xml))},
+                    {"invoiceSize", xml.size()},
+                    {"encryptedInvoiceHash", base64(sha256(cipher))},
+                    {"encryptedInvoiceSize", cipher.size()},
+                    {"encryptedInvoiceContent", base64(cipher)}};
+        json r = parse(call("POST", "/sessions/online/" + session_ + "/invoices", req.dump(), access_, 202), "the invoice");
+        return r.value("referenceNumber", std::string());
+    } catch (const json::exception& e) {
+        throw unexpected(e);
+    } catch (const CryptoError& e) {
+        throw KsefError(Kind::Setup, 0, e.what());  // the ministry's key cannot be used
+    }
 }
 
 KsefInvoiceStatus KsefClient::invoice_status(const std::string& invoice_reference) {
-    json r = parse(call("GET", "/sessions/" + session_ + "/invoices/" + invoice_reference, "", access_, 200), "the invoice status");
-    KsefInvoiceStatus st;
-    st.code = r["status"].value("code", 0);
-    st.description = status_text(r["status"]);
-    st.ksef_number = r.value("ksefNumber", std::string());
-    if (st.code == 440 && r["status"].contains("extensions") && r["status"]["extensions"].is_object())
-        st.ksef_number = r["status"]["extensions"].value("originalKsefNumber", std::string());
-    return st;
+    try {
+        json r = parse(call("GET", "/sessions/" + session_ + "/invoices/" + invoice_reference, "", access_, 200), "the invoice status");
+        KsefInvoiceStatus st;
+        st.code = r["status"].value("code", 0);
+        st.description = status_text(r["status"]);
+        st.ksef_number = r.value("ksefNumber", std::string());
+        if (st.code == 440 && r["status"].contains("extensions") && r["status"]["extensions"].is_object())
+            st.ksef_number = r["status"]["extensions"].value("originalKsefNumber", std::string());
+        return st;
+    } catch (const json::exception& e) {
+        throw unexpected(e);
+    } catch (const CryptoError& e) {
+        throw KsefError(Kind::Setup, 0, e.what());  // the ministry's key cannot be used
+    }
 }
 
 KsefInvoiceStatus KsefClient::wait_for(const std::string& invoice_reference) {
