@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "exchange/crypto.h"
+#include "exchange/ksef_answers.h"
 #include "exchange/http.h"
 
 namespace sklad::exchange {
@@ -14,24 +15,6 @@ namespace {
 
 using nlohmann::json;
 using Kind = KsefError::Kind;
-
-// The ministry's explanation from an error answer, in either of its two shapes.
-std::string explanation(const std::string& body) {
-    json j = json::parse(body, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return "";
-    std::string out;
-    if (j.contains("exception") && j["exception"].is_object()) {
-        for (const auto& d : j["exception"].value("exceptionDetailList", json::array())) {
-            if (!out.empty()) out += "; ";
-            out += std::to_string(d.value("exceptionCode", 0)) + " " + d.value("exceptionDescription", std::string());
-            for (const auto& x : d.value("details", json::array()))
-                if (x.is_string()) out += " (" + x.get<std::string>() + ")";
-        }
-    } else if (j.contains("title")) {
-        out = j.value("title", std::string()) + " " + j.value("detail", std::string());
-    }
-    return out;
-}
 
 std::string status_text(const json& status) {
     std::string out = status.value("description", std::string());
@@ -70,7 +53,7 @@ std::string KsefClient::call(const std::string& method, const std::string& path,
         throw KsefError(Kind::Transient, 0, std::string(e.timed_out() ? "KSeF does not answer in time: " : "no connection to KSeF: ") + e.what());
     }
     if (r.status == expect || (expect == 200 && r.status >= 200 && r.status < 300)) return r.body;
-    std::string why = explanation(r.body);
+    std::string why = ksef_error_text(r.body);
     std::string what = method + " " + path.substr(0, path.find('/', 1)) + " answered " + std::to_string(r.status) + (why.empty() ? "" : ": " + why);
     if (r.status == 429 || r.status >= 500) throw KsefError(Kind::Transient, static_cast<int>(r.status), what);
     if (r.status == 401 || r.status == 403 || r.status == 404) throw KsefError(Kind::Setup, static_cast<int>(r.status), what);
@@ -154,20 +137,7 @@ std::string KsefClient::send_invoice(const std::string& xml) {
 }
 
 KsefInvoiceStatus KsefClient::invoice_status(const std::string& invoice_reference) {
-    try {
-        json r = parse(call("GET", "/sessions/" + session_ + "/invoices/" + invoice_reference, "", access_, 200), "the invoice status");
-        KsefInvoiceStatus st;
-        st.code = r["status"].value("code", 0);
-        st.description = status_text(r["status"]);
-        st.ksef_number = r.value("ksefNumber", std::string());
-        if (st.code == 440 && r["status"].contains("extensions") && r["status"]["extensions"].is_object())
-            st.ksef_number = r["status"]["extensions"].value("originalKsefNumber", std::string());
-        return st;
-    } catch (const json::exception& e) {
-        throw unexpected(e);
-    } catch (const CryptoError& e) {
-        throw KsefError(Kind::Setup, 0, e.what());  // the ministry's key cannot be used
-    }
+    return parse_invoice_status(call("GET", "/sessions/" + session_ + "/invoices/" + invoice_reference, "", access_, 200));
 }
 
 KsefInvoiceStatus KsefClient::wait_for(const std::string& invoice_reference) {
