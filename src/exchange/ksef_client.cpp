@@ -42,8 +42,8 @@ KsefClient::KsefClient(KsefSettings settings) : s_(std::move(settings)) {
 }
 
 std::string KsefClient::call(const std::string& method, const std::string& path, const std::string& body, const std::string& bearer,
-                             long expect) {
-    std::vector<std::string> headers = {"Accept: application/json"};
+                             long expect, const char* accept) {
+    std::vector<std::string> headers = {std::string("Accept: ") + accept};
     if (!body.empty()) headers.push_back("Content-Type: application/json");
     if (!bearer.empty()) headers.push_back("Authorization: Bearer " + bearer);
     HttpResponse r;
@@ -150,7 +150,7 @@ KsefInvoiceStatus KsefClient::wait_for(const std::string& invoice_reference) {
 }
 
 std::string KsefClient::upo(const std::string& invoice_reference) {
-    return call("GET", "/sessions/" + session_ + "/invoices/" + invoice_reference + "/upo", "", access_, 200);
+    return call("GET", "/sessions/" + session_ + "/invoices/" + invoice_reference + "/upo", "", access_, 200, "application/xml");
 }
 
 void KsefClient::close_session() {

@@ -61,7 +61,7 @@ class KsefClient {
 
   private:
     std::string call(const std::string& method, const std::string& path, const std::string& body, const std::string& bearer,
-                     long expect);
+                     long expect, const char* accept = "application/json");
     std::string public_key(const std::string& usage);
 
     KsefSettings s_;

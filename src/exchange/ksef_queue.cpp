@@ -100,7 +100,7 @@ std::string KsefQueue::add(const std::string& document, const std::string& xml) 
     int last = 0;
     for (const auto& f : fs::directory_iterator(folder_)) {
         std::string name = f.path().filename().string();
-        if (name.size() > 6 && std::all_of(name.begin(), name.begin() + 6, ::isdigit)) last = std::max(last, std::stoi(name.substr(0, 6)));
+        if (name.size() > 6 && std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= '0' && c <= '9'; })) last = std::max(last, std::stoi(name.substr(0, 6)));
     }
     char id[16];
     std::snprintf(id, sizeof id, "%06d", last + 1);

@@ -103,11 +103,12 @@ TEST(KsefQueue, TransientFailuresWaitWithBackoffThenSend) {
         const char* mode;
         bool wrong_token;
         const char* reason;
+        int timeout_ms;
     } cases[] = {
-        {"503", R"({"fail503": 1})", false, "503"},
-        {"time-out", R"({"delay_ms": 1500, "delay_count": 1})", false, "in time"},
-        {"still processing", R"({"hold": true})", false, "still processing"},
-        {"wrong token", "{}", true, "token"},
+        {"503", R"({"fail503": 1})", false, "503", 0},
+        {"time-out", R"({"delay_ms": 2000, "delay_count": 1})", false, "in time", 300},
+        {"still processing", R"({"hold": true})", false, "still processing", 0},
+        {"wrong token", "{}", true, "token", 0},
     };
     SimProcess sim;
     int n = 0;
@@ -118,7 +119,7 @@ TEST(KsefQueue, TransientFailuresWaitWithBackoffThenSend) {
         std::string number = "FV/" + std::to_string(++n) + "/03/2026";
         std::string id = q.add("FV " + number, sample_xml(number));
         KsefSettings s = sim.settings();
-        s.timeout = std::chrono::milliseconds(500);
+        if (c.timeout_ms) s.timeout = std::chrono::milliseconds(c.timeout_ms);
         s.poll_attempts = 3;
         if (c.wrong_token) s.token = "NOT-THE-TOKEN";
         sim.mode(c.mode);
@@ -190,7 +191,8 @@ TEST(KsefQueue, TwoCopiesNeverSendOneInvoiceTwice) {
         child = fork();
         if (child == 0) {
             KsefQueue q(dir);
-            for (int round = 0; round < 500; ++round) {
+            auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (std::chrono::steady_clock::now() < give_up) {
                 q.send_due(s, 1000);
                 bool waiting = false;
                 for (const auto& e : q.list()) waiting = waiting || e.state == QueueState::Waiting;

@@ -2,6 +2,7 @@
 // The KSeF simulator (build/bin/ksef-sim) as a child process for one test, on a free loopback port.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@ class SimProcess {
         if (pipe(fds) != 0) throw std::runtime_error("pipe");
         pid_ = fork();
         if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlives a test that crashed
             dup2(fds[1], 1);
             close(fds[0]);
             execl(KSEF_SIM, KSEF_SIM, "--nip", kSimNip, "--token", kSimToken, static_cast<char*>(nullptr));
