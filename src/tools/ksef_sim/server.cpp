@@ -58,7 +58,11 @@ bool read_request(int fd, Request& req) {
         pos = e + 2;
     }
     std::size_t length = 0;
-    if (auto it = req.headers.find("content-length"); it != req.headers.end()) length = std::stoul(it->second);
+    if (auto it = req.headers.find("content-length"); it != req.headers.end()) {
+        for (char c : it->second)
+            if (c < '0' || c > '9' || length > (64u << 20)) return false;
+            else length = length * 10 + static_cast<std::size_t>(c - '0');
+    }
     if (length > (64u << 20)) return false;
     req.body = data.substr(head_end + 4);
     while (req.body.size() < length) {
