@@ -41,11 +41,13 @@ std::filesystem::path relative_part(std::string_view p, bool drop_blanks) {
 
 }  // namespace
 
+std::filesystem::path computer_config_folder() { return home() / ".config" / "sklad"; }
+
 std::optional<std::filesystem::path> drive_folder(char letter) {
     letter = upper(letter);
     std::string var = std::string("SKLAD_DRIVE_") + letter;
     if (const char* v = std::getenv(var.c_str()); v && *v) return std::filesystem::path(v);
-    std::ifstream f(home() / ".config" / "sklad" / "drives");
+    std::ifstream f(computer_config_folder() / "drives");
     for (std::string line; std::getline(f, line);) {
         if (line.size() >= 3 && upper(line[0]) == letter && line[1] == '=') return std::filesystem::path(line.substr(2));
     }

@@ -12,6 +12,9 @@
 
 namespace sklad {
 
+// ~/.config/sklad: this computer's own settings, outside the shared data folder.
+std::filesystem::path computer_config_folder();
+
 // The folder a drive letter stands for, or nullopt when this computer has none set.
 std::optional<std::filesystem::path> drive_folder(char letter);
 // Whether the drive's folder exists now (a pen drive may be out).

@@ -1,0 +1,65 @@
+#pragma once
+// The firm's queue of invoices for KSeF, as files in a folder of the data folder, so that it
+// survives restarts and is shared by every copy of the program:
+//   NNNNNN.xml       the FA(3) document, written once
+//   NNNNNN.state     its state (key=value lines), replaced whole by a rename
+//   NNNNNN.upo.xml   the UPO receipt, once sent
+//   queue.lck        byte 0: held by the one copy that sends; byte 1: held while an entry is added
+// An entry is there once its .state file is. Sending goes in the order of adding; a failure that
+// may pass (no connection, 503, a time-out) leaves the entry waiting with a back-off and stops the
+// pass, so that no later invoice overtakes it.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "exchange/ksef_client.h"
+#include "platform/file/lockfile.h"
+
+namespace sklad::exchange {
+
+enum class QueueState { Waiting, Sent, Rejected };
+
+struct QueueEntry {
+    std::string id;        // "000001"
+    std::string document;  // what the program calls the document ("FV 12/02/2026")
+    QueueState state = QueueState::Waiting;
+    int attempts = 0;
+    long long next_try = 0;  // seconds since 1970; 0: at once
+    std::string error;       // the last failure, or the ministry's reason for a refusal (UTF-8)
+    std::string ksef_number;
+    std::string session_reference, invoice_reference;  // of the last sending, for a copy that resumes
+};
+
+struct QueuePass {
+    bool busy = false;  // another copy is sending
+    int sent = 0, rejected = 0, deferred = 0;
+};
+
+class KsefQueue {
+  public:
+    explicit KsefQueue(std::filesystem::path folder);
+
+    // Adds the document; returns its id. Crash-safe: a half-written entry is never seen.
+    std::string add(const std::string& document, const std::string& xml);
+    std::vector<QueueEntry> list() const;
+    std::optional<QueueEntry> find(const std::string& id) const;
+    std::string xml(const std::string& id) const;
+    std::filesystem::path upo_path(const std::string& id) const { return folder_ / (id + ".upo.xml"); }
+
+    // One sending pass over the entries due at `now` (seconds since 1970). Returns at once, busy,
+    // when another copy holds the sender's lock.
+    QueuePass send_due(const KsefSettings& settings, long long now);
+
+    // Seconds to wait after the n-th failed attempt: one minute, doubling, at most an hour.
+    static long long backoff(int attempts);
+
+  private:
+    void save(const QueueEntry& e) const;
+    std::filesystem::path folder_;
+};
+
+const char* queue_state_name(QueueState s);  // "waiting", "sent", "rejected"
+
+}  // namespace sklad::exchange
