@@ -12,6 +12,7 @@
 #include "platform/text/cp852.h"
 #include "screens/help.h"
 #include "shell/shutdown.h"
+#include "stock/stock.h"
 #include "ui/console.h"
 #include "ui/kalk.h"
 
@@ -51,6 +52,7 @@ int sklad_main(const std::vector<std::string>& args) {
     install_signal_end();
     SETKEY(K_ALT_K, KALK);
     SETKEY(K_F1, HELP);
+    AS_REJESTRUJ();
     install_workarea_rows();
     int code = 0;
     try {
