@@ -211,7 +211,7 @@ void price_block(std::string_view colour) {
                          Row{11, "Cena 3            :", "CENA3"}}) {
         if (!has(r.field)) continue;
         DISPOUTAT(r.row, 0, r.label);
-        __GET(r.row, 20, var(r.field), number_picture(r.field), {}, when, colour);
+        __GET(r.row, 20, var(r.field), "9999999.99", {}, when, colour);
     }
 }
 
@@ -271,9 +271,9 @@ void AS_ED_RESZTA(std::string_view colour) {
             __GET(5, 38, "M_GR_TOW", "@!", {}, when, colour);
         }
         DISPOUTAT(4, 0, "Cena sredniowazona:");
-        __GET(4, 20, "M_CENA0", number_picture("CENA0", 4).substr(2), {}, when, colour);
+        __GET(4, 20, "M_CENA0", "9999999.9999", {}, when, colour);
         DISPOUTAT(5, 0, "Cena zakupu (PZ)  :");
-        __GET(5, 20, "M_CENA_PZ", number_picture("CENA_PZ", 2).substr(2), {}, when, colour);
+        __GET(5, 20, "M_CENA_PZ", "9999999.99", {}, when, colour);
         DISPOUTAT(6, 0, "Marza % ");
         DISPOUTAT(6, 20, margin_percent(var_number("CENA"), var_number("CENA0"), var_number("CENA_PZ")).str(6, 0));
     }
