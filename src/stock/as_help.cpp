@@ -255,8 +255,10 @@ bool AS_HELP() {
         GET_DATA = field_text("INDEKS");
         last_pick().key = field_text("MAG") + field_text("INDEKS");
         const std::string field = READVAR();
-        if (!field.empty() && memvar_exists(field)) memvar_put(field, GET_DATA);
-        __KEYBOARD({K_ENTER});
+        if (!field.empty() && memvar_exists(field)) {
+            memvar_put(field, GET_DATA);
+            __KEYBOARD({K_ENTER});  // the read moves past the filled field
+        }
     }
     c.receipt = false;
     if (!chosen) DBSELECTAREA(before);

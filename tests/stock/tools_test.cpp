@@ -1,0 +1,121 @@
+// Search, filter, the delete of cards without turnover, the name rule of the write-back and the
+// working copies of the period close.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "session/operator.h"
+#include "session/screens.h"
+#include "stock/as_form.h"
+#include "stock_fixture.h"
+
+using namespace sklad;
+using namespace sklad::stock_fixture;
+
+namespace {
+
+class StockToolsTest : public StockTest {};
+
+TEST_F(StockToolsTest, SearchFindsTheFirstMatchOrSaysSo) {
+    cards(30, {card("2", "B7", "MLOTEK DUZY")});
+    std::vector<std::string> at;
+    SETKEY(K_ALT_X, [&] { at.push_back(text("MAG") + text("INDEKS")); });
+    // The name field is the third of the form: warehouse, code, name.
+    hc.keys("F7 Enter Enter");
+    hc.type("LOTEK");
+    hc.keys("Ctrl-W Alt-X F7 Enter Enter");
+    hc.type("NIC TAKIEGO");
+    hc.keys("Ctrl-W");
+    hc.pause(3);
+    hc.keys("Alt-X Esc");
+    DBU_AS();
+    ASSERT_EQ(at.size(), 2u);
+    EXPECT_EQ(at[0], "2B7");
+    EXPECT_EQ(at[1], "1A0001");
+    EXPECT_TRUE(shown("NIE ZNALAZŁEM"));
+}
+
+TEST_F(StockToolsTest, AKeptFilterShowsOnlyMatchingCardsAndLightsItsMark) {
+    std::ofstream("FILTR.TXT") << "x";
+    cards(5, {card("2", "B1", "INNY"), card("2", "B2", "INNY TEZ")});
+    std::string mark, colour;
+    long rows = 0;
+    SETKEY(K_ALT_X, [&] {
+        mark = hc.text(24, 32, 5);
+        colour = hc.colour(24, 32);
+        rows = 0;
+        for (int r = 17; r <= 22; ++r) rows += hc.text(r, 0, 1) != " ";
+    });
+    hc.keys("F6 2 Ctrl-W Alt-X Esc");
+    DBU_AS();
+    EXPECT_EQ(mark, "Filtr");
+    EXPECT_EQ(colour, "N/W");
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(DBFILTER(), "") << "the screen leaves the default filter";
+}
+
+TEST_F(StockToolsTest, DeleteWithoutTurnoverLooksIntoEarlierPeriods) {
+    // Cards without movement now: one moved in December, one in November, one never; one has
+    // stock and one is in another warehouse.
+    CardFields moved_dec = card("1", "D1", "GRUDZIEN");
+    moved_dec.push_back({"B_P_I", Decimal(3)});
+    CardFields moved_nov = card("1", "L1", "LISTOPAD");
+    moved_nov.push_back({"B_R_I", Decimal(1)});
+    make_as("23\\12", {moved_dec, card("1", "L1", "LISTOPAD"), card("1", "N1", "NIC")});
+    make_as("23\\11", {moved_nov});
+    struct Case {
+        const char* months;  // back from 15.01.2024: 1 reaches December, 2 November
+        std::vector<std::string> left;
+        const char* count;
+    } const cases[] = {
+        {"1", {"1D1", "1S1", "2W1"}, "Skasowalem 2 poz."},
+        {"2", {"1D1", "1L1", "1S1", "2W1"}, "Skasowalem 1 poz."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.months);
+        DBSELECTAREA(2);
+        DBCLOSEAREA();
+        make_as("24\\01", {card("1", "D1", "GRUDZIEN"), card("1", "L1", "LISTOPAD"), card("1", "N1", "NIC"),
+                           card("2", "W1", "INNY MAGAZYN"), card("1", "S1", "NA STANIE", 4)});
+        open_as();
+        const std::size_t from = hc.backend().waits().size();
+        // "*", yes, the supervisor has no password, the months.
+        hc.keys("* T Ctrl-Y");
+        hc.keys(c.months);
+        hc.keys("Enter");
+        hc.pause(1);
+        hc.keys("Esc Esc");
+        DBU_AS();
+        std::vector<std::string> left;
+        DBEVAL([&] { left.push_back(text("MAG") + text("INDEKS")); });
+        EXPECT_EQ(left, c.left);
+        EXPECT_TRUE(shown("KASOWANE KARTOTEKI", from));
+        EXPECT_TRUE(shown(c.count, from));
+    }
+}
+
+TEST_F(StockToolsTest, AGuardedNameChangesOnlyWithRightOne) {
+    cards(1, {card("1", "H1", "#UKRYTY")});
+    for (const bool right1 : {false, true}) {
+        SCOPED_TRACE(right1);
+        M_PRAWA = right1 ? std::string(20, ' ') : "N" + std::string(19, ' ');
+        ASSERT_TRUE(go("1", "H1"));
+        AS_READ();
+        stock::var_put("NAZWA", std::string("JAWNY") + std::string(25, ' '));
+        stock::var_put("JM", std::string(right1 ? "KG " : "L  "));
+        ASSERT_TRUE(AS_REP());
+        EXPECT_EQ(text("NAZWA"), right1 ? "JAWNY" : "#UKRYTY");
+        EXPECT_EQ(text("JM"), right1 ? "KG" : "L") << "the other fields are written";
+    }
+}
+
+TEST_F(StockToolsTest, KasujRemovesTheWorkingCopiesOnly) {
+    cards(1);
+    const char* copies[] = {"as_.dbf", "as_.ntx", "fa_n_.dbf", "zo_.ntx"};
+    for (const char* f : copies) std::ofstream(host_path("24\\01\\" + std::string(f))) << "x";
+    KASUJ_AS_();
+    for (const char* f : copies) EXPECT_FALSE(std::filesystem::exists(host_path("24\\01\\" + std::string(f)))) << f;
+    EXPECT_TRUE(std::filesystem::exists(host_path("24\\01\\as.dbf")));
+}
+
+}  // namespace
