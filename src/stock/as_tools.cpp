@@ -1,5 +1,6 @@
 // The stock-card screen's tools: F2 movement, F3 copy, Alt-L group change, Alt-P Polish
 // letters, Alt-V purchase prices.
+#include <algorithm>
 #include <filesystem>
 
 #include "data/access.h"
@@ -106,6 +107,31 @@ int card_movement() {
     return DE_REFRESH;
 }
 
+std::string copy_target(std::string typed) {
+    typed = trimmed(typed);
+    if (typed.empty()) return "";
+    // A bare drive or folder takes the file name of the card table.
+    if (typed.back() == ':' || typed.back() == '\\' || typed.back() == '/') typed += "AS.DBF";
+    if (typed.size() < 4 || platform::text::upper_852(typed.substr(typed.size() - 4)) != ".DBF") typed += ".DBF";
+    std::string parts = typed;
+    std::replace(parts.begin(), parts.end(), '\\', '/');
+    for (std::size_t p = 0; p != std::string::npos;) {  // no ".." anywhere: the path stays in its drive
+        const std::size_t q = parts.find('/', p);
+        const std::string part = parts.substr(p, q == std::string::npos ? q : q - p);
+        if (part == ".." || part.find(":..") != std::string::npos) return "";
+        p = q == std::string::npos ? q : q + 1;
+    }
+    const fs::path host = host_path(typed);
+    if (host.empty()) return "";
+    std::error_code ec;
+    const fs::path data = fs::weakly_canonical(fs::current_path(ec), ec);
+    const fs::path where = fs::weakly_canonical(fs::absolute(host, ec), ec);
+    // Nothing inside the data folder: its tables and the period folders' are open in other copies.
+    const fs::path rel = where.lexically_relative(data);
+    if (!rel.empty() && *rel.begin() != "..") return "";
+    return where.string();
+}
+
 int copy_cards() {
     if (!PRAWA(7) && !PRAWA(8)) {
         _OKNO_("NIE MASZ PRAWA");
@@ -139,30 +165,21 @@ int copy_cards() {
     RESTSCREEN(under);
     std::string target = trimmed(text_var("M_KDOKAD"));
     if (LASTKEY() == K_ESC || target.empty()) return DE_REFRESH;
-    // A bare drive or folder takes the file name of the card table.
-    if (target.back() == ':' || target.back() == '\\') target += "AS.DBF";
-    if (target.size() < 4 || platform::text::upper_852(target.substr(target.size() - 4)) != ".DBF") target += ".DBF";
-    bool climbs = false;
-    for (std::size_t p = 0; (p = target.find("..", p)) != std::string::npos; ++p) climbs = true;
-    const fs::path host = host_path(target);
-    std::error_code ec;
-    const fs::path data = fs::weakly_canonical(fs::current_path(ec), ec);
-    const fs::path where = fs::weakly_canonical(fs::absolute(host, ec), ec);
-    const std::string rel = where.lexically_relative(data).string();
-    const bool inside_data = !rel.empty() && rel.rfind("..", 0) != 0;
-    if (host.empty() || climbs || inside_data) {
+    const std::string where = copy_target(target);
+    if (where.empty()) {
         _OKNO_("Tam nie kopiuje: podaj dysk i plik poza danymi programu", 3.0);
         return DE_REFRESH;
     }
+    std::error_code ec;
     if (fs::exists(where, ec) && !OKNO("Plik " + target + " istnieje. Zastapic ?", "N")) return DE_REFRESH;
-    if (!FUN_FOLDER(target.substr(0, target.find_last_of("\\:") + 1))) return DE_REFRESH;
+    fs::create_directories(fs::path(where).parent_path(), ec);
     const std::string mag = text_var("M_KMAG"), prefix = trimmed(text_var("M_KGRUPA")),
                       group = trimmed(text_var("M_KGR")), odb = trimmed(text_var("M_KODB"));
     const long here = RECNO();
     _OKNO_("Prosze czekac ...", "...");
     long copied = 0;
     try {
-        copied = __DBCOPY(where.string(), {}, [&] {
+        copied = __DBCOPY(where, {}, [&] {
             return (blank(mag) || field_text("MAG") == mag) && field_text("INDEKS").rfind(prefix, 0) == 0 &&
                    (group.empty() || !has("T_W_O_K") || trimmed(field_text("T_W_O_K")) == group) &&
                    (odb.empty() || trimmed(field_text("ODB")) == odb);

@@ -17,6 +17,9 @@ int delete_unused();
 // F2, F3, Alt-L, Alt-P, Alt-V.
 int card_movement();
 int copy_cards();
+// The host file F3 copies to for what the operator typed (a drive alone takes "AS.DBF"); "" when
+// refused: a path climbing out of its drive, or any place inside the data folder.
+std::string copy_target(std::string typed);
 int group_change();
 int polish_names();
 int switch_purchase_prices();

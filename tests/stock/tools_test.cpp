@@ -7,6 +7,7 @@
 #include "session/operator.h"
 #include "session/screens.h"
 #include "stock/as_form.h"
+#include "stock/as_tools.h"
 #include "stock_fixture.h"
 
 using namespace sklad;
@@ -116,6 +117,59 @@ TEST_F(StockToolsTest, KasujRemovesTheWorkingCopiesOnly) {
     KASUJ_AS_();
     for (const char* f : copies) EXPECT_FALSE(std::filesystem::exists(host_path("24\\01\\" + std::string(f)))) << f;
     EXPECT_TRUE(std::filesystem::exists(host_path("24\\01\\as.dbf")));
+}
+
+}  // namespace
+
+namespace {
+
+class CopyTest : public StockTest {
+  protected:
+    void SetUp() override {
+        StockTest::SetUp();
+        setenv("SKLAD_DRIVE_A", drive.path().c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("SKLAD_DRIVE_A");
+        StockTest::TearDown();
+    }
+    table_fixture::ScratchFolder drive;
+};
+
+TEST_F(CopyTest, TheTargetStaysOnItsDriveAndOutOfTheDataFolder) {
+    namespace fs = std::filesystem;
+    const fs::path a = fs::weakly_canonical(drive.path());
+    struct Case {
+        const char* typed;
+        std::string host;  // "" refused
+    } const cases[] = {
+        {"A:", (a / "as.dbf").string()},
+        {"A:\\KOPIA\\PIWO", (a / "kopia" / "piwo.dbf").string()},
+        {"A:\\KOPIA\\..\\..\\X.DBF", ""},
+        {"A:..\\X.DBF", ""},
+        {"24\\01\\AS.DBF", ""},
+        {"AS.DBF", ""},
+        {"ROB\\KOPIA.DBF", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(stock::copy_target(c.typed), c.host) << c.typed;
+}
+
+TEST_F(CopyTest, F3CopiesTheSelectedCardsAndAsksBeforeOverwriting) {
+    cards(4, {card("2", "B1", "INNY")});
+    // Warehouse 1 only, to the drive; the second time the existing file is kept ("N").
+    hc.keys("F3 1 Enter Enter Enter Enter A : Enter");
+    hc.pause(3);
+    hc.keys("F3 2 Enter Enter Enter Enter A : Enter N");
+    hc.pause(3);
+    hc.keys("Esc");
+    DBU_AS();
+    EXPECT_TRUE(shown("Skopiowalem 4 poz."));
+    EXPECT_TRUE(shown("istnieje. Zastapic ?"));
+    const std::vector<FieldDef> layout = DBSTRUCT();
+    DBSELECTAREA(0);
+    ASSERT_TRUE(DBUSEAREA(false, (drive.path() / "as.dbf").string(), "kopia", true, true));
+    EXPECT_EQ(LASTREC(), 4);
+    EXPECT_EQ(DBSTRUCT(), layout) << "the same structure as the cards";
 }
 
 }  // namespace
