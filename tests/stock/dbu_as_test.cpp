@@ -123,3 +123,38 @@ TEST_F(DbuAsTest, KeyListHasItsLinesInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DbuAsTest, ReKeyingRefusesATakenKeyAndAReservedCard) {
+    CardFields reserved = card("1", "R1", "REZERWOWANY");
+    reserved.push_back({"REZERWA", Decimal(1)});
+    make_as("24\\01", {card("1", "A1", "PIERWSZY"), card("1", "B1", "DRUGI"), reserved});
+    open_as();
+    struct Case {
+        const char* keys;  // from the list's first card
+        const char* message;
+        std::vector<std::string> keys_after;
+    } const cases[] = {
+        {"F4 Enter Ctrl-Y B 1 Enter", "MASZ JUZ TAKI INDEKS", {"1A1", "1B1", "1R1"}},
+        {"1 R 1 F4 Enter Ctrl-Y R 2 Enter", "NIE MASZ PRAWA", {"1A1", "1B1", "1R1"}},
+        {"F4 Enter Ctrl-Y C 1 Enter Ctrl-W", "", {"1B1", "1C1", "1R1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const std::size_t from = hc.backend().waits().size();
+        hc.backend().clear_queue();
+        hc.keys(c.keys);
+        hc.pause(4);
+        hc.keys("Esc");
+        DBU_AS();
+        std::vector<std::string> now;
+        DBEVAL([&] { now.push_back(text("MAG") + text("INDEKS")); });
+        EXPECT_EQ(now, c.keys_after);
+        if (*c.message) {
+            EXPECT_TRUE(shown(c.message, from));
+        }
+    }
+}
+
+}  // namespace
