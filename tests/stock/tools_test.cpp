@@ -173,3 +173,48 @@ TEST_F(CopyTest, F3CopiesTheSelectedCardsAndAsksBeforeOverwriting) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StockToolsTest, F2RepairsOnlyAnIdleCardsStock) {
+    CardFields idle = card("1", "I1", "BEZ RUCHU");
+    idle.push_back({"ILOSC", Decimal(7)});
+    idle.push_back({"B_BO_I", Decimal(0)});
+    CardFields moving = card("1", "M1", "W RUCHU", 5);
+    make_as("24\\01", {idle, moving});
+    open_as();
+    // F2 on each card, the menu left with Esc.
+    hc.keys("F2 Esc Down F2 Esc Esc");
+    DBU_AS();
+    ASSERT_TRUE(go("1", "I1"));
+    EXPECT_EQ(field_number("ILOSC"), Decimal(0));
+    ASSERT_TRUE(go("1", "M1"));
+    EXPECT_EQ(field_number("ILOSC"), Decimal(5)) << "a card with period movement keeps its stock";
+}
+
+TEST_F(StockToolsTest, GroupChangeMovesTheMatchingCardsOnly) {
+    auto grouped = [](const char* mag, const char* code, const char* group, const char* pkwiu) {
+        CardFields f = card(mag, code, "TOWAR");
+        f.push_back({"T_W_O_K", std::string(group)});
+        f.push_back({"PKWIU", std::string(pkwiu)});
+        return f;
+    };
+    make_as("24\\01", {grouped("1", "A1", "STARA", "10.1"), grouped("1", "A2", "STARA", "20.1"),
+                       grouped("2", "A3", "STARA", "10.1"), grouped("1", "A4", "INNA", "10.1")});
+    open_as();
+    // From STARA to NOWA, PKWiU beginning with 10, warehouse 1.
+    hc.keys("Alt-L");
+    hc.type("STARA");
+    hc.keys("Enter");
+    hc.type("NOWA");
+    hc.keys("Enter 1 0 Enter Enter 1 Enter Enter T");
+    hc.pause(3);
+    hc.keys("Esc");
+    DBU_AS();
+    std::vector<std::string> groups;
+    DBEVAL([&] { groups.push_back(text("INDEKS") + "=" + text("T_W_O_K")); });
+    EXPECT_EQ(groups, (std::vector<std::string>{"A1=NOWA", "A2=STARA", "A4=INNA", "A3=STARA"}));
+    EXPECT_TRUE(shown("Zmienilem 1 pozycji"));
+}
+
+}  // namespace
