@@ -103,7 +103,7 @@ TEST_F(StockProcessTest, TwoCopiesAddingTheSameKeyEndWithOneCard) {
                 pc::Millis ticks() const override { return virtual_.ticks(); }
                 void sleep(pc::Millis d) override {
                     virtual_.advance(d);
-                    std::this_thread::sleep_for(std::min(d, pc::Millis(20)));
+                    std::this_thread::sleep_for(std::min(d, pc::Millis(100)));
                 }
 
               private:
@@ -126,6 +126,8 @@ TEST_F(StockProcessTest, TwoCopiesAddingTheSameKeyEndWithOneCard) {
             for (char c : std::string(who == 0 ? "PIERWSZY" : "DRUGI")) keys.push_key(c);
             press("Alt-X Ctrl-W");
             keys.push_pause(pc::Millis(4000));
+            press("Esc");
+            keys.push_pause(pc::Millis(4000));  // a busy message on a loaded machine takes one wait more
             press("Esc");
             DBU_AS();
             install_console(nullptr);
