@@ -100,7 +100,10 @@ int callback(Running& r, int mode) {
         if (key == K_DOWN && !FILTRUJ && ADD_REC(15)) DBUNLOCK();
         return repaint();
     }
-    const bool search = !FILTRUJ && (key == K_BS || is_search_char(key));
+    const CardKey* own = nullptr;
+    for (const CardKey& k : r.s.keys)
+        if (k.key == key) own = &k;
+    const bool search = !own && !FILTRUJ && (key == K_BS || is_search_char(key));
     if (!search) typeahead_clear(r.search);
     if (mode != DE_EXCEPT || ZERO) key_line_row(r);
     if (mode != DE_EXCEPT) return DE_CONT;
@@ -117,8 +120,7 @@ int callback(Running& r, int mode) {
                      }};
         return run(r, help);
     }
-    for (const CardKey& k : r.s.keys)
-        if (k.key == key) return run(r, k);
+    if (own) return run(r, *own);
     if (key == K_TAB || key == K_ALT_I) {
         next_order();
         title(r.s, r.current);
@@ -186,7 +188,7 @@ bool card_file(const CardFile& s) {
         draw_key_line(r);
         app_console().keyboard().put(K_REDRAW);
         DBEDIT(s.list_top, 0, s.list_bottom, 79, s.columns, [&r](int mode, int) { return callback(r, mode); },
-               s.pictures, s.headings, s.head_sep, s.col_sep, s.foot_sep);
+               s.pictures, s.headings, s.head_sep, s.col_sep, s.foot_sep, s.code);
     } while (FILTRUJ);
 
     if (!INDEXKEY(1).empty()) ORDSETFOCUS(1);

@@ -23,11 +23,13 @@
 #include "screens/record_form.h"
 #include "screens/znaki.h"
 #include "session/screens.h"
+#include "ui/lists.h"
 
 namespace sklad {
 
 
-// One key of a screen beyond the moves, type-ahead, Tab, F1 and Esc.
+// One key of a screen beyond the moves, type-ahead, Tab, F1 and Esc. A screen's own key wins over
+// the type-ahead, so a printable character may be a key ("*").
 struct CardKey {
     int key = 0;
     // DE_CONT or DE_REFRESH: back to the list, drawn again; DE_ABORT: the list ends (and starts
@@ -47,8 +49,10 @@ struct CardFile {
     int list_top = 15;
     int list_bottom = 23;
     std::string title_colour;  // the title bar's; "" = the frame colour
-    // The list: a value expression, a picture and a heading per column.
+    // The list: a value expression, a picture and a heading per column; a set entry of `code`
+    // gives a column's value instead of its expression.
     std::vector<std::string> columns, pictures, headings;
+    std::vector<std::function<platform::Value()>> code;
     std::string head_sep{"┼─"_852}, col_sep{"│"_852}, foot_sep{"┴─"_852};
     // The form: the fields held in M_ variables while the screen is open, and the routines that
     // create their entry fields.

@@ -131,6 +131,8 @@ SESSION_VAR(std::string, M_KOD13DISP, std::string(13, ' '));
 SESSION_VAR(std::string, M_PODATEK0, "  ");
 SESSION_VAR(std::string, M_GTU, std::string(13, ' '));
 SESSION_VAR(std::string, L_MAG_INDEKS, "1" + std::string(8, ' '));
+// The code the item picker chose, for the field being read.
+SESSION_VAR(std::string, GET_DATA, "");
 
 // ---- the fiscal device's port
 SESSION_VAR(int, DF_COM, 1);

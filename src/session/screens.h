@@ -19,6 +19,8 @@ SESSION_VAR(int, KEYSTROKE, 0);     // the key last pressed
 SESSION_VAR(bool, DBUFIRST, false); // the first record is still to be drawn
 SESSION_VAR(bool, ZERO, false);     // the form is to be drawn again
 SESSION_VAR(bool, FILTRUJ, false);  // a filter the operator chose is on the list
+// The stock cards show purchase prices and margins to an operator with right 9 (Alt-V switches).
+SESSION_VAR(bool, show_purchase_prices, true);
 
 SESSION_VAR(std::string, M_KALK, "");  // the calculator's memory, "" when empty
 SESSION_VAR(int, LX_KALK, 60);         // left column of the calculator, kept between calls

@@ -183,7 +183,25 @@ inline std::string SPACE(int n) { return std::string(static_cast<std::size_t>(n)
   X(std::string, J_RABAT_ZB, 'C',  1, 0, "N",       NIE,  0,  0,  0, "",     "", "") \
   X(std::string, J_ZAOKRAGL, 'C',  1, 0, "N",       NIE,  0,  0,  0, "",     "", "") \
   X(std::string, J_NODB1,    'C',  1, 0, "N",       NIE,  0,  0,  0, "",     "", "") \
-  X(std::string, J_ZAKUPU,   'C',  1, 0, "T",       NIE,  0,  0,  0, "",     "", "")
+  X(std::string, J_ZAKUPU,   'C',  1, 0, "T",       NIE,  0,  0,  0, "",     "", "") \
+  /* the stock-list printout's parameters, kept for its next run */ \
+  X(std::string, J_ASW_NAG1, 'C', 60, 0, std::string("KARTOTEKI MAGAZYNOWE") + SPACE(40), NIE, 0, 0, 0, "", "", "") \
+  X(std::string, J_ASW_NAG2, 'C', 60, 0, SPACE(60), NIE,  0,  0,  0, "",     "", "") \
+  X(std::string, J_ASW_NAG3, 'C', 60, 0, SPACE(60), NIE,  0,  0,  0, "",     "", "") \
+  X(std::string, J_ASW_POM,  'C',  3, 0, SPACE(3),  NIE,  0,  0,  0, "",     "", "") \
+  X(Decimal,     J_ASW_CENA, 'N', 12, 2, Decimal(0), NIE, 0,  0,  0, "",     "", "") \
+  X(std::string, J_ASW_ILO,  'C',  1, 0, " ",       NIE,  0,  0,  0, "",     "", "") \
+  X(std::string, J_ASW_MAG,  'C',  1, 0, " ",       NIE,  0,  0,  0, "",     "", "") \
+  X(std::string, J_ASW_IND,  'C',  8, 0, SPACE(8),  NIE,  0,  0,  0, "",     "", "") \
+  X(std::string, J_ASW_NAZ,  'C', 30, 0, SPACE(30), NIE,  0,  0,  0, "",     "", "") \
+  X(std::string, J_ASW_VAT,  'C',  4, 0, SPACE(4),  NIE,  0,  0,  0, "",     "", "") \
+  X(std::string, J_ASW_GR,   'C',  8, 0, SPACE(8),  NIE,  0,  0,  0, "",     "", "") \
+  X(std::string, J_ASW_MAR,  'C',  1, 0, "N",       NIE,  0,  0,  0, "",     "", "") \
+  X(std::string, J_ASW_KOD,  'C',  1, 0, "N",       NIE,  0,  0,  0, "",     "", "") \
+  X(std::string, J_ASW_WMAG, 'C', 10, 0, SPACE(10), NIE,  0,  0,  0, "",     "", "") \
+  X(std::string, J_ASW_PMAG, 'C', 10, 0, SPACE(10), NIE,  0,  0,  0, "",     "", "") \
+  X(std::string, J_ASW_PGR,  'C', 40, 0, SPACE(40), NIE,  0,  0,  0, "",     "", "") \
+  X(int,         J_ASW_CENY, 'N',  1, 0, 4,         NIE,  0,  0,  0, "",     "", "")
 // clang-format on
 
 #define SKLAD_SETTING_VAR(T, NAME, TYP, W, D, DEF, ...) SESSION_VAR(T, NAME, DEF);

@@ -10,6 +10,7 @@
 #include "session/program.h"
 #include "shell/menu.h"
 #include "shell/pending.h"
+#include "stock/stock.h"
 #include "ui/console.h"
 #include "ui/dialogs.h"
 #include "ui/forms.h"

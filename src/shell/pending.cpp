@@ -4,7 +4,6 @@
 
 namespace sklad {
 
-bool DBU_AS(std::string_view /*start*/) { return function_unavailable(); }
 void OFERTA_HANDLOWA() { function_unavailable(); }
 void ZAMOW_AS(std::string_view /*mode*/) { function_unavailable(); }
 void NC_ZAM() { function_unavailable(); }

@@ -10,7 +10,6 @@
 namespace sklad {
 
 // ---- stock and orders
-bool DBU_AS(std::string_view start);
 void OFERTA_HANDLOWA();
 void ZAMOW_AS(std::string_view mode = "");
 void NC_ZAM();

@@ -16,6 +16,7 @@
 #include "printing/podglad.h"
 #include "screens/help.h"
 #include "shell/shutdown.h"
+#include "stock/stock.h"
 #include "ui/console.h"
 #include "ui/kalk.h"
 
@@ -59,6 +60,7 @@ int sklad_main(const std::vector<std::string>& args) {
     SETKEY(K_F1, HELP);
     install_kind_picker();
     help_register_viewer([](std::string_view file) { READTEXT(file, true); });
+    AS_REJESTRUJ();
     install_workarea_rows();
     register_contractors();
     int code = 0;

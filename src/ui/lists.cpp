@@ -37,11 +37,12 @@ BrowseColumn TBCOLUMNNEW(std::string heading, std::string_view expression, std::
 void DBEDIT(int top, int left, int bottom, int right, const std::vector<std::string>& columns,
             std::function<int(int mode, int column)> user, const std::vector<std::string>& pictures,
             const std::vector<std::string>& headings, std::string_view head_sep, std::string_view col_sep,
-            std::string_view foot_sep) {
+            std::string_view foot_sep, const std::vector<std::function<platform::Value()>>& code) {
     WorkAreaRows area = selected_rows();
     platform::console::DbeditSpec spec;
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        spec.columns.push_back(area.compile(columns[i]));
+        const bool coded = i < code.size() && code[i];
+        spec.columns.push_back(coded ? code[i] : area.compile(columns[i]));
         spec.headings.push_back(i < headings.size() ? headings[i] : columns[i]);
     }
     spec.pictures = pictures;

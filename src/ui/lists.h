@@ -43,9 +43,12 @@ BrowseColumn TBCOLUMNNEW(std::string heading, std::string_view expression, std::
 // The record-list control over the selected work area: one column per expression text, with
 // parallel pictures and headings (a column without a heading shows its text). `user` gets
 // (mode, column) and answers DE_ABORT, DE_CONT or DE_REFRESH. Empty separators take the defaults.
+// A set entry of `code` (parallel to `columns`) gives that column's value instead of its text, for
+// values no expression says (a mark computed by the program).
 void DBEDIT(int top, int left, int bottom, int right, const std::vector<std::string>& columns,
             std::function<int(int mode, int column)> user = {}, const std::vector<std::string>& pictures = {},
             const std::vector<std::string>& headings = {}, std::string_view head_sep = "",
-            std::string_view col_sep = "", std::string_view foot_sep = "");
+            std::string_view col_sep = "", std::string_view foot_sep = "",
+            const std::vector<std::function<platform::Value()>>& code = {});
 
 }  // namespace sklad

@@ -24,7 +24,7 @@ struct Case {
 
 TEST(PendingEntryPoints, EachSaysItIsUnavailableAndNeverReportsSuccess) {
     const Case cases[] = {
-        ANSWERS(DBU_AS("")), SILENT(OFERTA_HANDLOWA()), SILENT(ZAMOW_AS()), SILENT(NC_ZAM()),
+        SILENT(OFERTA_HANDLOWA()), SILENT(ZAMOW_AS()), SILENT(NC_ZAM()),
         SILENT(R_CO_SS()), SILENT(pump_stock()), SILENT(DBU_WW()), SILENT(RAP_D_W()),
         SILENT(DBU_TERM()), SILENT(FV_NIEZAPLACONE(true)), SILENT(NORTON("*")), ANSWERS(ODT_GEST()),
         ANSWERS(DBU_DOW(0)), SILENT(OTB_DOWODY()), SILENT(ODS_BROWSE(1, 1, 20, 78)),
