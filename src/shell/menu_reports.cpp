@@ -4,6 +4,7 @@
 #include "data/access.h"
 #include "data/catalogue.h"
 #include "data/engine.h"
+#include "data/operator_log.h"
 #include "data/settings_file.h"
 #include "data/workstation.h"
 #include "documents/kinds_editor.h"
@@ -106,7 +107,7 @@ void operator_notes() {
             TONE(800, 1);
             _OKNO_("Brak zbioru ?");
         } else {
-            edit_text_file("operator.txt", 0, 0, 24, 79, false);
+            MEMOEDIT(read_log_text("operator.txt"), 0, 0, 24, 79, false);
         }
     } else if (c == 2) {
         if (J_NAZWA.find("(K)") != std::string::npos) NORTON("KANT\\*.*");

@@ -93,4 +93,40 @@ std::string from_utf8(std::string_view utf8, char replacement) {
     return out;
 }
 
+namespace {
+
+// Whether `s` is UTF-8 with at least one character beyond ASCII (plain ASCII reads the same
+// either way).
+bool utf8_beyond_ascii(std::string_view s) {
+    bool beyond = false;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t at = i;
+        if (detail::decode_utf8(s, i) == 0xFFFD && s.substr(at, 3) != "\xEF\xBF\xBD") return false;
+        beyond = true;
+    }
+    return beyond;
+}
+
+}  // namespace
+
+std::string from_utf8_lines(std::string_view text, char replacement) {
+    std::string out;
+    out.reserve(text.size());
+    while (!text.empty()) {
+        const std::size_t nl = text.find('\n');
+        const std::string_view line = text.substr(0, nl == std::string_view::npos ? text.size() : nl + 1);
+        text.remove_prefix(line.size());
+        if (utf8_beyond_ascii(line))
+            out += from_utf8(line, replacement);
+        else
+            out += line;
+    }
+    return out;
+}
+
 }  // namespace platform::text

@@ -102,6 +102,9 @@ std::string to_utf8(std::string_view cp852);
 // Characters the code page lacks become `replacement`.
 std::string from_utf8(std::string_view utf8, char replacement = '?');
 void append_utf8(std::string& out, char32_t cp);
+// A text file that people read may hold older lines in code page 852 and newer ones in UTF-8:
+// each line that is UTF-8 is converted, any other is taken as code page 852 already.
+std::string from_utf8_lines(std::string_view text, char replacement = '?');
 
 }  // namespace platform::text
 
