@@ -76,6 +76,10 @@ void rebuild(const std::string& path) {
             _OKNO_("Plik " + path + " niedostepny", 2.0);
             return;
         }
+        if (!take_in_uncounted_records(path)) {
+            DBCLOSEAREA();
+            return;
+        }
         UpgradeOptions options;
         options.drop_deleted = true;
         options.progress = show_progress;
