@@ -6,16 +6,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <vector>
 
 #include "data/engine.h"
 #include "data/operator_log.h"
+#include "data/value_files.h"
+#include "platform/file/whole_file.h"
 #include "platform/table/errors.h"
 #include "platform/table/structure.h"
 #include "platform/text/basic.h"
 #include "session/data.h"
+#include "platform/text/cp852.h"
 #include "ui/console.h"
 #include "ui/dialogs.h"
 #include "ui/drives.h"
@@ -50,7 +52,8 @@ bool retry(double seconds, F attempt) {
 }  // namespace
 
 void log_error(std::string_view text) {
-    DOKLEJ_TXT("bledy.txt", DATE().dmy() + ", " + TIME().substr(0, 5) + " \xB3 " + std::string(text));
+    // People read the log in a UTF-8 terminal or editor.
+    DOKLEJ_TXT("bledy.txt", platform::text::to_utf8(DATE().dmy() + ", " + TIME().substr(0, 5) + " \xB3 " + std::string(text)));
 }
 
 std::vector<std::string> failure_advice(const std::exception& reason) {
@@ -183,21 +186,43 @@ std::string unregistered_scratch() {
     return "strukt_" + std::string(hex) + "_" + std::to_string(::getpid());
 }
 
+// The routine a compiler's signature names: "bool sklad::{anonymous}::rebuild(const X&, bool)"
+// gives "rebuild", a lambda inside INIT_NTX gives "INIT_NTX".
+std::string routine_name(std::string_view signature) {
+    std::string s(signature);
+    for (const char* anonymous : {"(anonymous namespace)", "{anonymous}"})
+        for (std::size_t at; (at = s.find(anonymous)) != std::string::npos;) s.erase(at, std::string_view(anonymous).size());
+    s = s.substr(0, s.find('('));
+    if (const std::size_t blank = s.rfind(' '); blank != std::string::npos) s.erase(0, blank + 1);
+    if (const std::size_t scope = s.rfind("::"); scope != std::string::npos) s.erase(0, scope + 2);
+    return s.substr(0, s.find('<'));
+}
+
 void write_dowod_log(std::string_view path, const std::source_location& where) {
-    std::vector<std::string> previous;
-    {
-        std::ifstream old("DOWOD.LOG");
-        for (std::string line; std::getline(old, line) && previous.size() < 10;) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (!line.empty()) previous.push_back(line);
+    std::string log = platform::text::to_utf8(DATE().dmy() + "," + TIME() + ", plik: " + std::string(path) + ", " +
+                                              routine_name(where.function_name()) + "(" +
+                                              std::to_string(where.line()) + ")") +
+                      "\r\n\r\n";
+    int kept = 0;
+    if (auto old = settings_detail::read_file("DOWOD.LOG", 1 << 20)) {
+        std::string_view rest = *old;
+        while (!rest.empty() && kept < 10) {
+            const std::size_t nl = rest.find('\n');
+            std::string_view line = rest.substr(0, nl);
+            rest.remove_prefix(nl == std::string_view::npos ? rest.size() : nl + 1);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            if (line.empty()) continue;
+            log += std::string(line) + "\r\n";
+            ++kept;
         }
     }
     std::error_code ec;
-    if (fs::exists("DOWOD.LOG", ec)) fs::rename("DOWOD.LOG", "dowod_.txt", ec);
-    std::ofstream log("DOWOD.LOG", std::ios::binary | std::ios::trunc);
-    log << DATE().dmy() << "," << TIME() << ", plik: " << path << ", " << where.function_name() << "("
-        << where.line() << ")\r\n\r\n";
-    for (const auto& line : previous) log << line << "\r\n";
+    if (fs::exists(fs::symlink_status("DOWOD.LOG", ec))) fs::rename("DOWOD.LOG", "dowod_.txt", ec);
+    try {
+        platform::file::replace_file("DOWOD.LOG", log);
+    } catch (const std::exception& e) {
+        log_error(e.what());
+    }
 }
 
 }  // namespace
@@ -285,8 +310,12 @@ bool TWORZ(std::string_view spec, bool /*overwrite*/, int number, std::source_lo
     // A period's document-header table recreated: kept in the log, newest first.
     std::string u = ascii_upper(table.path);
     std::replace(u.begin(), u.end(), '\\', '/');
-    if (u.find("/DOWOD") != std::string::npos && u.find("ROB/DOWOD") == std::string::npos)
-        write_dowod_log(table.path, where);
+    if (u.find("/DOWOD") != std::string::npos && u.find("ROB/DOWOD") == std::string::npos) {
+        // A layout upgrade builds the table under its name + ".new": the log names the table.
+        std::string_view logged = table.path;
+        if (u.ends_with(".NEW")) logged.remove_suffix(4);
+        write_dowod_log(logged, where);
+    }
     return true;
 }
 

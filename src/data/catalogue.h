@@ -61,6 +61,11 @@ void close_period();
 bool table_unavailable(std::string_view path);
 // The same, with the reason it could not be opened or read into bledy.txt.
 bool table_unavailable(std::string_view path, const std::exception& reason);
+// Before a table open exclusively in the selected area is rebuilt: whole records a killed append
+// left past the header's count would be lost to the rebuild. They are reported (screen and
+// bledy.txt) and, when the operator agrees, taken into the table; false when the operator leaves
+// them for dbtool repair (the rebuild must not go on then). True when there are none.
+bool take_in_uncounted_records(std::string_view path);
 // Whether the file of a program path exists ("24\01\dow" with ".dbf" or ".ntx").
 bool table_exists(std::string_view path, std::string_view extension = ".dbf");
 

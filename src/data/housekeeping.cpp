@@ -19,12 +19,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Regular files of a folder (no folders, no links followed); none when it does not exist.
+// Regular files and links of a folder (no folders); none when it does not exist. A link is listed
+// as itself: erasing it removes the link, never what it points to (a link left in place of an
+// index would stop the rebuild, which opens no file through a link).
 std::vector<fs::path> files_in(const fs::path& dir) {
     std::vector<fs::path> out;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir, ec))
-        if (e.is_regular_file(ec) && !e.is_symlink(ec)) out.push_back(e.path());
+        if (e.is_symlink(ec) || e.is_regular_file(ec)) out.push_back(e.path());
     std::sort(out.begin(), out.end());
     return out;
 }

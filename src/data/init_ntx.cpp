@@ -82,6 +82,32 @@ void operators() {
     DBCLOSEAREA();
 }
 
+}  // namespace
+
+// Whole records past the header's count (a copy killed while appending, another tool) are in no
+// index and the next append overwrites them; a rebuild would lose them for good. The operator
+// decides: taken into the table now, or left for dbtool repair, and then the start ends.
+bool take_in_uncounted_records(std::string_view path_text) {
+    const std::string path(path_text);
+    const uint32_t n = workareas().table().records_past_count();
+    if (n == 0) return true;
+    const std::string file = path + ".dbf";
+    const std::string what = "Plik " + file + ": " + std::to_string(n) + " rek. poza licznikiem w naglowku";
+    log_error(what + " (" + std::to_string(LASTREC()) + " policzonych)");
+    _OKNO_(file + ": " + std::to_string(n) + " rek. poza licznikiem", 3.0);
+    if (OKNO("CZY DOLACZYC JE DO PLIKU ?", "T")) {
+        workareas().table().take_records_past_count();
+        log_error(what + " - dolaczone");
+        return true;
+    }
+    const std::string command = "dbtool repair " + table_file(path).string();
+    log_error(what + " - pozostawione do naprawy: " + command);
+    _OKNO_("Napraw: " + command, 5.0);
+    return false;
+}
+
+namespace {
+
 // One table: opened exclusively, upgraded when its layout is older (or it is empty, or the
 // program was started with "3"), corrected, indexed.
 bool rebuild(const CatalogueTable& t, bool month_close, Progress& progress) {
@@ -101,6 +127,7 @@ bool rebuild(const CatalogueTable& t, bool month_close, Progress& progress) {
     }
     DBSELECTAREA(t.area);
     if (!NET_USE(path, t.alias, true, 20)) return table_unavailable(path);
+    if (!take_in_uncounted_records(path)) return false;
 
     if (t.layout && !fresh) {
         const Fields existing = DBSTRUCT();
@@ -110,7 +137,11 @@ bool rebuild(const CatalogueTable& t, bool month_close, Progress& progress) {
         options.drop_deleted = t.alias == "as" || t.alias == "dow" || t.alias == "fa_N";
         if (repair_argument() && table_exists(second)) options.also_append = second;
         options.progress = [&](long done, long total) { progress.part(total > 0 ? 0.5 * done / total : 0); };
-        if (LASTREC() == 0 || repair_argument() || layout_older(existing, platform::table::parse_table_definition(structure).fields)) {
+        const Fields wanted = platform::table::parse_table_definition(structure).fields;
+        // An empty table takes the layout exactly (narrower fields too); one that has it already is
+        // left alone, so that a start changes no table that needs no change.
+        const bool empty_and_other = LASTREC() == 0 && existing != wanted;
+        if (empty_and_other || repair_argument() || layout_older(existing, wanted)) {
             if (t.alias == "dow" || t.alias == "dowod") _OKNO_("Zaciagam " + t.alias + ".dbf", "...");
             if (!rebuild_table(structure, options)) return false;
             if (!options.also_append.empty()) {

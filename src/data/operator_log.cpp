@@ -16,6 +16,8 @@
 #include "data/pending.h"
 #include "data/settings_file.h"
 #include "data/value_files.h"
+#include "platform/file/whole_file.h"
+#include "platform/text/cp852.h"
 #include "session/data.h"
 #include "session/operator.h"
 #include "ui/console.h"
@@ -30,9 +32,10 @@ namespace {
 
 constexpr const char* kCrLf = "\r\n";
 
-// Appends `text` in one write, creating the file; 0 or the error number.
+// Appends `text` in one write, creating the file; 0 or the error number. A link under a log's
+// name is never written through.
 int append(const fs::path& path, std::string_view text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = platform::file::open_no_follow(path, O_WRONLY | O_APPEND | O_CREAT, 0666);
     if (fd < 0) return errno;
     int error = 0;
     if (!text.empty() && ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) error = errno;
@@ -57,7 +60,7 @@ int year_written(const fs::path& p) {
 // Moves the log to `target`, appending when the archive exists. Only the copy whose rename of
 // the log succeeds moves it; the others find no log and leave it to that one.
 bool move_log(const fs::path& log, const fs::path& target) {
-    const fs::path taken = log.parent_path() / ("operator." + std::to_string(::getpid()) + ".tmp");
+    const fs::path taken = platform::file::scratch_name(log.parent_path() / "operator", ".tmp");
     std::error_code ec;
     fs::rename(log, taken, ec);
     if (ec) return false;
@@ -102,18 +105,26 @@ std::string program_path() {
     return ec ? std::string("sklad") : exe.string();
 }
 
-// The lines of a session entry; "" for a mode that has none.
+// The lines of a session entry, in UTF-8 as the log is written; "" for a mode that has none.
 std::string session_entry(std::string_view mode) {
     const std::string when = DATE().dmy() + "  " + TIME().substr(0, 5) + "  ";
     auto rule = [](char c) { return std::string(80, c) + kCrLf; };
-    if (mode == "P") return rule('=') + when + name30() + " wlaczyl  komputer" + kCrLf;
-    if (mode == "K") return when + name30() + " wylaczyl komputer" + kCrLf + rule('=');
-    if (mode == "3") return rule('*') + when + trimmed_name() + " kombinowal z karta stalego klienta" + kCrLf + rule('*');
-    if (mode == "E") return rule('E') + when + trimmed_name() + " uruchamial " + program_path() + kCrLf + rule('E');
+    auto utf8 = [](const std::string& text) { return platform::text::to_utf8(text); };
+    if (mode == "P") return rule('=') + utf8(when + name30()) + " wlaczyl  komputer" + kCrLf;
+    if (mode == "K") return utf8(when + name30()) + " wylaczyl komputer" + kCrLf + rule('=');
+    if (mode == "3") return rule('*') + utf8(when + trimmed_name()) + " kombinowal z karta stalego klienta" + kCrLf + rule('*');
+    // The program's path is the file system's own text, UTF-8 already.
+    if (mode == "E") return rule('E') + utf8(when + trimmed_name()) + " uruchamial " + program_path() + kCrLf + rule('E');
     return "";
 }
 
 }  // namespace
+
+std::string read_log_text(const std::string& name) {
+    const std::optional<fs::path> file = settings_detail::find_file(name);
+    if (!file) return "";
+    return platform::text::from_utf8_lines(settings_detail::read_file(*file, 16u << 20).value_or(""));
+}
 
 bool DOKLEJ_TXT(std::string_view file, std::string_view line) {
     return append(table_file(file, ""), std::string(line) + kCrLf) == 0;
@@ -146,7 +157,8 @@ bool CZAS_PRACY(std::string_view mode) {
 bool TWORZ_KANT(int event, std::string_view text) {
     reread_settings();
     if (J_KANTY != "T") return true;
-    std::string entry(text);
+    // The events arrive in the program's code page; people read the log as UTF-8.
+    std::string entry = platform::text::to_utf8(text);
     if (event != 0 && (entry.size() < 2 || entry.substr(entry.size() - 2) != kCrLf)) entry += kCrLf;
     const fs::path log = log_path();
     if (append(log, event == 0 ? std::string() : entry) != 0) return false;

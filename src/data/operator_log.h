@@ -1,7 +1,8 @@
 #pragma once
 // The operator log operator.txt in the working folder and its archives: session entries, audit
 // events, and the yearly ("oper" + yyyy + ".txt") and monthly ("operator\20yy_mm.txt")
-// rotations. Lines end in CR LF. The log and its archives are written only while J_KANTY is "T"
+// rotations. Lines end in CR LF and are written in UTF-8, for the people who read them in a
+// terminal or an editor (older logs may still hold lines in code page 852). The log and its archives are written only while J_KANTY is "T"
 // (the program-start entry "E" and the card entry "3" excepted).
 //
 // Every entry is one write on a file opened for appending, so entries of copies writing at once
@@ -22,7 +23,7 @@ namespace sklad {
 bool CZAS_PRACY(std::string_view mode);
 
 // Event 0: makes sure operator.txt exists (start-up housekeeping on workstation 1). Other
-// events append `text` as it is (the caller composes its lines). False when the log cannot be
+// events append `text` (the caller composes its lines, in the program's code page). False when the log cannot be
 // made.
 bool TWORZ_KANT(int event, std::string_view text = "");
 
@@ -34,7 +35,12 @@ bool KAS_KANTY(std::string_view target);
 // month, a non-empty log goes to the archive of the month before, unless that archive exists.
 void archive_operator_log();
 
-// Appends `line` and CR LF to a text file of the working folder, creating it when missing.
+// Appends `line` and CR LF to a text file of the working folder, creating it when missing (a
+// link under its name is not written through).
 bool DOKLEJ_TXT(std::string_view file, std::string_view line);
+
+// A log of the working folder (name in any letter case) in the program's code page, for showing:
+// UTF-8 lines converted, older code-page lines as they are; "" when there is none.
+std::string read_log_text(const std::string& name);
 
 }  // namespace sklad

@@ -26,7 +26,8 @@ void remove_program_file(std::string_view name);
 
 // Erases what the rebuild clears: old print and export output, the period's index files, the
 // workstation scratch files in rob (created when missing) and the program's own scratch tables
-// "strukt" + two digits in the working folder. Only regular files are erased.
+// "strukt" + two digits in the working folder. Only regular files and links (the link itself,
+// never what it points to) are erased.
 void housekeeping(std::string_view hh);
 
 // One-off corrections of a table open exclusively in the selected area, before it is indexed:

@@ -31,7 +31,16 @@ struct Walk {
 
     void check(const fs::path& path, const std::string& shown) {
         struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return;
+        if (::lstat(path.c_str(), &st) != 0) return;
+        if (S_ISLNK(st.st_mode)) {
+            // The program opens nothing through a link; one in the data folder is either a
+            // mistake or someone steering another account's copy to its own files.
+            std::error_code ec;
+            const fs::path target = fs::read_symlink(path, ec);
+            report(shown + ": dowiazanie symboliczne" + (ec ? std::string() : " do " + target.string()) +
+                   " - program go nie otworzy, usun je");
+            return;
+        }
         const bool folder = S_ISDIR(st.st_mode);
         if (::access(path.c_str(), folder ? (W_OK | X_OK) : W_OK) != 0)
             report(shown + ": brak prawa zapisu dla tego konta");

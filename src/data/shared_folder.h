@@ -17,7 +17,7 @@ struct FolderCheck {
     std::vector<std::string> problems;  // one line each, ready to show
 };
 
-// Checks `folder` and everything in it (symbolic links are not followed).
+// Checks `folder` and everything in it; symbolic links are listed, never followed.
 FolderCheck folder_permissions(const std::filesystem::path& folder = ".");
 
 // At start: the check of the working folder, its problems shown on the screen (until a key, at

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -12,11 +13,14 @@
 #include "data/access.h"
 #include "data/catalogue.h"
 #include "data/engine.h"
+#include "data/value_files.h"
+#include "platform/file/whole_file.h"
 #include "platform/table/dbf.h"
 #include "platform/table/errors.h"
 #include "platform/table/structure.h"
 #include "platform/table/table.h"
 #include "session/data.h"
+#include "ui/dialogs.h"
 
 namespace sklad {
 
@@ -104,6 +108,54 @@ long copy_records(const table::DbfFile& src, table::DbfFile& dst, bool drop_dele
     return done;
 }
 
+char letter(FieldType t) { return static_cast<char>(t); }
+
+// The fields of `existing` whose type `wanted` changes ("CENA C->N"): their values do not come
+// across.
+std::vector<std::string> retyped_fields(const Fields& existing, const Fields& wanted) {
+    std::vector<std::string> out;
+    for (const FieldDef& f : existing)
+        if (const FieldDef* w = find_field(wanted, f.name); w != nullptr && w->type != f.type)
+            out.push_back(f.name + " " + letter(f.type) + "->" + letter(w->type));
+    return out;
+}
+
+// A second name for the table as it is (a hard link, else a copy), kept for the administrator:
+// `target` + ".old", or ".old2"... when taken. Empty when it could not be made.
+fs::path keep_old_table(const fs::path& target) {
+    for (int n = 1; n < 100; ++n) {
+        fs::path kept = target;
+        kept += n == 1 ? ".old" : ".old" + std::to_string(n);
+        if (::link(target.c_str(), kept.c_str()) == 0) return kept;
+        if (errno == EEXIST) continue;
+        break;  // a folder that takes no links: a copy
+    }
+    try {
+        std::error_code ec;
+        const auto size = fs::file_size(target, ec);
+        const auto bytes = ec ? std::nullopt : settings_detail::read_file(target, std::size_t(size));
+        if (bytes) return platform::file::keep_copy(fs::path(target) += ".old", *bytes);
+    } catch (const std::exception& e) {
+        log_error(e.what());
+    }
+    return {};
+}
+
+void report_retyped(const std::string& path, const std::vector<std::string>& retyped, const fs::path& kept) {
+    std::string fields, names;
+    for (const std::string& r : retyped) {
+        fields += (fields.empty() ? "" : ", ") + r;
+        names += (names.empty() ? "" : ",") + r.substr(0, r.find(' '));
+    }
+    log_error("Plik " + path + ".dbf: zmiana typu pol " + fields + " - ich wartosci nie przeniesione; stara tabela: " +
+              (kept.empty() ? std::string("nie zachowana") : kept.string()));
+    const std::string file = table_file(path).filename().string();
+    std::string shown = file + ": zmiana typu " + names;
+    if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
+    _OKNO_(shown, 5.0);
+    if (!kept.empty()) _OKNO_("Stara tabela: " + kept.filename().string() + " (bledy.txt)", 5.0);
+}
+
 void sync_folder(const fs::path& file) {
     fs::path dir = file.parent_path();
     if (dir.empty()) dir = ".";
@@ -141,6 +193,8 @@ bool rebuild_table(std::string_view structure, const UpgradeOptions& options) {
     table::Table& old = workareas().table();
     old.flush();
     const Fields layout = never_narrower(wanted.fields, old.fields());
+    const std::vector<std::string> retyped = old.dbf().count() > 0 ? retyped_fields(old.fields(), layout)
+                                                                    : std::vector<std::string>{};
     std::error_code ec;
     fs::remove(staged, ec);  // an earlier run's unfinished copy: its source is still in place
     if (!TWORZ(staged_name + "," + table::structure_text(layout), true, STACJA)) return refuse();
@@ -161,9 +215,13 @@ bool rebuild_table(std::string_view structure, const UpgradeOptions& options) {
 
     DBSELECTAREA(area);
     DBCLOSEAREA();
+    // Values a changed type cannot carry stay readable in the old table, beside the new one.
+    fs::path kept;
+    if (!retyped.empty()) kept = keep_old_table(target);
     fs::rename(staged, target, ec);
     if (!ec) sync_folder(target);
     step("replaced");
+    if (!retyped.empty() && !ec) report_retyped(wanted.path, retyped, kept);
     const bool reopened = NET_USE(wanted.path, alias, true, 20);
     if (ec || !reopened) return refuse();
     return true;

@@ -28,7 +28,10 @@ struct UpgradeOptions {
 // the table's own), copying every record by field name. A field the table already has wider than
 // `structure` keeps its width, so no value is cut. Afterwards the table is open again, exclusively, in
 // the same area under the same alias, with no index open; its index files must be rebuilt. False
-// after "Plik <path> niedostepny" when it cannot be done; the table is then as it was.
+// after "Plik <path> niedostepny" when it cannot be done; the table is then as it was. A field whose
+// type the new layout changes cannot carry its values: such fields are named in bledy.txt and on
+// screen, and the old table stays beside the new one (<file>.dbf.old) until the administrator
+// removes it.
 bool rebuild_table(std::string_view structure, const UpgradeOptions& options = {});
 
 // For tests: called at each step of rebuild_table ("staged", "copying", "filled", "replaced").

@@ -1,9 +1,12 @@
 #include "data/value_files.h"
 
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "data/access.h"
+#include "platform/file/whole_file.h"
 #include "ui/console.h"
 
 namespace sklad {
@@ -36,12 +39,24 @@ std::optional<std::filesystem::path> find_file(std::string_view name) {
 }
 
 std::optional<std::string> read_file(const std::filesystem::path& p, std::size_t limit) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string data;
-    data.resize(limit);
-    in.read(data.data(), static_cast<std::streamsize>(limit));
-    data.resize(static_cast<std::size_t>(in.gcount()));
+    // Never through a link: a file of the shared folder must not bring in another file of the
+    // account running this copy (a damaged settings file is even copied aside).
+    const int fd = platform::file::open_no_follow(p, O_RDONLY);
+    if (fd < 0) return std::nullopt;
+    std::string data(limit, '\0');
+    std::size_t got = 0;
+    while (got < limit) {
+        const ssize_t n = ::read(fd, data.data() + got, limit - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    data.resize(got);
     return data;
 }
 

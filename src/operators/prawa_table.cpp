@@ -130,18 +130,12 @@ bool rebuild_prawa() {
     // is about to open it; without that token the old layout stays until a lone start.
     const bool firma_byla = SELECT("firma") > 0;
     const bool token = firma_exclusive();
-    bool upgraded = false;
     if (token || take_firma_exclusive(1, true)) {
         DBSELECTAREA(OBSZAR_PRAWA);
         DBCLOSEAREA();
         if (NET_USE("prawa", "prawa", true, 1)) {
-            std::string skipped;
-            for (const FieldDef& f : DBSTRUCT()) {
-                const FieldDef* w = find_field(prawa_layout(), f.name);
-                if (w != nullptr && w->type != f.type) skipped += (skipped.empty() ? "" : ",") + f.name;
-            }
-            upgraded = rebuild_table(structure_prawa("prawa"));
-            if (upgraded && !skipped.empty()) _OKNO_("Sprawdz: " + skipped, 5.0);
+            // A field whose type changed is named by the upgrade itself, which keeps the old table.
+            rebuild_table(structure_prawa("prawa"));
             DBCLOSEAREA();
         }
         if (!token) {

@@ -1,12 +1,12 @@
 #include "printing/ini.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iterator>
 #include <system_error>
+
+#include "platform/file/whole_file.h"
 
 namespace sklad {
 
@@ -115,22 +115,12 @@ void ini_remove_section(IniFile& ini, std::string_view section) {
 }
 
 bool ini_commit(const IniFile& ini) {
-    fs::path tmp = ini.path;
-    tmp += ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        std::string text = ini_text(ini);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        if (!out.flush()) {
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            return false;
-        }
+    try {
+        platform::file::replace_file(ini.path, ini_text(ini));
+        return true;
+    } catch (const std::exception&) {
+        return false;
     }
-    std::error_code ec;
-    fs::rename(tmp, ini.path, ec);
-    if (ec) fs::remove(tmp, ec);
-    return !ec;
 }
 
 }  // namespace sklad

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/file/whole_file.h"
 #include "ui/drives.h"
 
 namespace sklad {
@@ -34,9 +35,13 @@ bool MEMOWRIT(std::string_view file, std::string_view bytes) {
     if (p.empty()) return false;
     std::error_code ec;
     if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out.flush());
+    // Replaced whole, never written through a link planted under the file's name.
+    try {
+        platform::file::replace_file(p, bytes);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 bool FERASE(std::string_view file) {

@@ -4,6 +4,7 @@
 #include "data/access.h"
 #include "data/catalogue.h"
 #include "data/engine.h"
+#include "data/operator_log.h"
 #include "data/settings_file.h"
 #include "data/workstation.h"
 #include "documents/kinds_editor.h"

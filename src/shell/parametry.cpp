@@ -111,6 +111,7 @@ bool JEST_RD(std::string_view kind) {
 
 bool PARAMETRY_PROGRAMU(int /*mode*/) {
     const ScreenImage screen = SAVESCREEN();
+    const SlotZAsInFile slot_z;
     // Keys another version's file lacks take their defaults, not what this copy held before.
     for (const SettingDef& d : setting_list())
         if (d.saved() && d.page != SettingPage::NIE && d.page != SettingPage::ADM) d.reset();

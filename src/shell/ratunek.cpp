@@ -13,7 +13,9 @@
 #include "data/engine.h"
 #include "data/settings_file.h"
 #include "data/table_upgrade.h"
+#include "data/value_files.h"
 #include "data/workstation.h"
+#include "platform/file/whole_file.h"
 #include "platform/table/errors.h"
 #include "platform/table/structure.h"
 #include "platform/text/basic.h"
@@ -76,6 +78,10 @@ void rebuild(const std::string& path) {
             _OKNO_("Plik " + path + " niedostepny", 2.0);
             return;
         }
+        if (!take_in_uncounted_records(path)) {
+            DBCLOSEAREA();
+            return;
+        }
         UpgradeOptions options;
         options.drop_deleted = true;
         options.progress = show_progress;
@@ -117,11 +123,13 @@ bool RATUNEK() {
     }
     // While the marker exists other copies' long loops stop: a whole-data operation runs.
     const fs::path marker = "koniec.txt";
+    // Replaced whole: a link planted under the marker's name is not written through.
+    try {
+        platform::file::replace_file(marker, settings_detail::read_file(PARAMETR_MEM, 1 << 20).value_or(""));
+    } catch (const std::exception& e) {
+        log_error(e.what());
+    }
     std::error_code ec;
-    if (fs::exists(PARAMETR_MEM, ec))
-        fs::copy_file(PARAMETR_MEM, marker, fs::copy_options::overwrite_existing, ec);
-    else
-        std::ofstream(marker, std::ios::binary);
 
     create_firma();
     bool token = false;

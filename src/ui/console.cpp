@@ -135,6 +135,7 @@ int INKEY() { return app_console().inkey(pc::Wait::none()); }
 int INKEY(double seconds) { return app_console().inkey(pc::Wait::seconds(seconds)); }
 int LASTKEY() { return app_console().lastkey(); }
 int NEXTKEY() { return app_console().nextkey(); }
+int wait_for_key(double seconds) { return app_console().await_key(pc::Wait::seconds(seconds)); }
 
 void __KEYBOARD(std::string_view keys) {
     auto& kb = app_console().keyboard();

@@ -81,6 +81,8 @@ int INKEY();                // does not wait
 int INKEY(double seconds);  // 0 = until a key; negative = does not wait
 int LASTKEY();
 int NEXTKEY();
+// Waits like INKEY(seconds) but leaves the key for the next reader; 0 when none came.
+int wait_for_key(double seconds);
 // Empties the type-ahead buffer, then puts each byte of `keys` into it.
 void __KEYBOARD(std::string_view keys = "");
 void __KEYBOARD(std::initializer_list<int> keys);

@@ -81,17 +81,29 @@ bool OKNO(std::string_view question, std::string_view default_answer, std::strin
     return ask_tn(default_answer, false) == "T";
 }
 
+namespace {
+
+// The wait of a message window: a key ends it early. A typed character is kept for what comes
+// next, so that typing ahead (a password typed while a message is up) is not lost; any other key
+// (Esc, Enter, a function key) only puts the message away.
+void message_wait(double seconds) {
+    const int k = wait_for_key(seconds);
+    if (k != 0 && (k < 32 || k > 255)) INKEY();
+}
+
+}  // namespace
+
 bool _OKNO_(std::string_view text) {
     WindowArea area;
     message_box(text, "N/W", "W+/N");
-    INKEY(1);
+    message_wait(1);
     return true;
 }
 
 bool _OKNO_(std::string_view text, double seconds) {
     WindowArea area;
     message_box(text, seconds == 1 ? "N/W" : "W+/R", seconds == 0 ? "GR+/N" : "R+/N");
-    INKEY(seconds);
+    message_wait(seconds);
     return true;
 }
 

@@ -204,11 +204,23 @@ TEST_F(AccessTest, DowodLogKeepsTheNewestEntriesFirst) {
     for (std::string l; std::getline(log, l);) lines.push_back(l);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0].substr(0, 10), "15.01.2024");
-    EXPECT_NE(lines[0].find(", plik: 24\\01\\dowod, "), std::string::npos) << lines[0];
+    // The routine that called TWORZ by its name only, with the line.
+    const std::string tail = ", plik: 24\\01\\dowod, TestBody(";
+    EXPECT_NE(lines[0].find(tail), std::string::npos) << lines[0];
+    const std::string routine = lines[0].substr(lines[0].find(tail) + 8);
+    EXPECT_EQ(routine.find("::"), std::string::npos) << "no C++ signature";
+    EXPECT_EQ(routine.find("void"), std::string::npos);
     EXPECT_EQ(lines[0].back(), '\r');
     EXPECT_EQ(lines[1], "\r");
     EXPECT_EQ(lines.size(), 2u + 10u);  // the new entry, a blank line, ten older entries
     EXPECT_TRUE(fs::exists("dowod_.txt"));
+
+    // A table being upgraded is built as "dowod.new": the log names the table.
+    ASSERT_TRUE(TWORZ("24\\01\\dowod.new,RD,C,3,0", true, 1));
+    std::ifstream again("DOWOD.LOG");
+    std::string first;
+    std::getline(again, first);
+    EXPECT_NE(first.find(", plik: 24\\01\\dowod, "), std::string::npos) << first;
 }
 
 // What the operator reads when a failure ends the work: the file, and what mends it.

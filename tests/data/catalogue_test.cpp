@@ -1,6 +1,9 @@
 // Opening a period: the first lone start creates every table and index, later starts open them.
 #include <sys/stat.h>
 
+#include <fstream>
+#include <map>
+
 #include "catalogue_fixture.h"
 #include "session/data.h"
 
@@ -84,4 +87,88 @@ TEST_F(CatalogueTest, AFreshFolderGetsEveryTableWithItsLayoutAndIndexes) {
     ASSERT_TRUE(INIT_DBF());
     EXPECT_EQ(inode("24/01/dow2.ntx"), index_before);
     EXPECT_EQ(ALIAS(7), "FA_N");
+}
+
+TEST_F(CatalogueTest, ASecondLoneStartChangesNoTableOfThePeriod) {
+    // What identifies a table file: recreated or rewritten, one of these changes.
+    struct Seen {
+        ino_t inode;
+        long long modified;
+        std::string bytes;
+        bool operator==(const Seen&) const = default;
+    };
+    auto tables = [] {
+        std::map<std::string, Seen> out;
+        for (const auto& e : fs::directory_iterator("24/01")) {
+            if (e.path().extension() != ".dbf") continue;
+            struct stat st {};
+            ::stat(e.path().c_str(), &st);
+            std::ifstream in(e.path(), std::ios::binary);
+            out[e.path().filename().string()] = {st.st_ino, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec,
+                                                 std::string(std::istreambuf_iterator<char>(in), {})};
+        }
+        return out;
+    };
+    ASSERT_TRUE(INIT_NTX());
+    // Records in some tables, none in the others (an empty dowod was recreated at every start).
+    add_records("24\\01\\slow", {{{"RD", std::string("FV ")}}});
+    add_records("24\\01\\as", {{{"MAG", std::string("1")}, {"INDEKS", std::string("A")}}});
+    const auto before = tables();
+    ASSERT_TRUE(before.count("dowod.dbf"));
+    const fs::file_time_type log_written = fs::last_write_time("DOWOD.LOG");
+
+    restart();
+    ASSERT_TRUE(INIT_NTX());
+    const auto after = tables();
+    for (const auto& [name, seen] : before) EXPECT_TRUE(after.at(name) == seen) << name << " was changed";
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_EQ(fs::last_write_time("DOWOD.LOG"), log_written);
+}
+
+TEST_F(CatalogueTest, RecordsPastTheCountAreNotLostToTheRebuild) {
+    ASSERT_TRUE(INIT_NTX());
+    add_records("24\\01\\slow", {{{"RD", std::string("FV ")}}, {{"RD", std::string("PA ")}}});
+    reset_workareas();
+    // The count set back by one, as a copy killed between writing a record and raising it leaves it.
+    {
+        std::fstream f("24/01/slow.dbf", std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(4);
+        f.put('\x01');
+    }
+    const auto size = fs::file_size("24/01/slow.dbf");
+
+    // Left for dbtool repair: the start ends and the record is still in the file.
+    take_firm();
+    hc.keys("n");
+    EXPECT_FALSE(INIT_NTX());
+    EXPECT_EQ(fs::file_size("24/01/slow.dbf"), size);
+    std::ifstream in("bledy.txt", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(log.find("Plik 24\\01\\slow.dbf: 1 rek. poza licznikiem w naglowku (1 policzonych)"), std::string::npos) << log;
+    EXPECT_NE(log.find("pozostawione do naprawy: dbtool repair 24/01/slow.dbf"), std::string::npos) << log;
+
+    // Taken in: counted, indexed, found.
+    restart();
+    hc.keys("t");
+    ASSERT_TRUE(INIT_NTX());
+    DBSELECTAREA("slow");
+    EXPECT_EQ(LASTREC(), 2);
+    EXPECT_TRUE(DBSEEK("PA "));
+}
+
+TEST_F(CatalogueTest, TheRebuildWritesThroughNoLink) {
+    ASSERT_TRUE(INIT_NTX());
+    reset_workareas();
+    char tmpl[] = "/tmp/ownXXXXXX";
+    const fs::path own = fs::path(mkdtemp(tmpl)) / "own";
+    std::ofstream(own) << "an account's own file";
+    // A period index replaced by a link to a file of the account that runs the next rebuild.
+    fs::remove("24/01/slow.ntx");
+    fs::create_symlink(own, "24/01/slow.ntx");
+    take_firm();
+    ASSERT_TRUE(INIT_NTX());
+    std::ifstream in(own);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an account's own file");
+    EXPECT_FALSE(fs::is_symlink("24/01/slow.ntx"));
+    fs::remove_all(own.parent_path());
 }

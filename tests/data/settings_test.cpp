@@ -8,9 +8,11 @@
 #include "data/settings_fixture.h"
 #include "data/value_files.h"
 #include "data/vat.h"
+#include "platform/text/basic.h"
 #include "session/data.h"
 
 using namespace sklad;
+using platform::text::trim;
 using sklad::testing::SettingsTest;
 
 namespace {
@@ -92,10 +94,6 @@ TEST_F(SettingsTest, ADamagedFileIsReportedAndWhatCanBeReadIsKept) {
                                whole.substr(whole.find("J_TEZ"))},
         {"number that is not", whole.substr(0, whole.find("J_TEZ")) + "J_TEZ N 3 0 1x4\n" +
                                    whole.substr(whole.find('\n', whole.find("J_TEZ")) + 1)},
-        {"number too wide", whole.substr(0, whole.find("J_TEZ")) + "J_TEZ N 5 0 12345\n" +
-                                whole.substr(whole.find('\n', whole.find("J_TEZ")) + 1)},
-        {"type changed", whole.substr(0, whole.find("J_TEZ")) + "J_TEZ C 2 0 \"14\"\n" +
-                             whole.substr(whole.find('\n', whole.find("J_TEZ")) + 1)},
         {"broken escape", whole.substr(0, whole.find("J_WITEK3")) + "J_WITEK3 C 3 0 \"a\\x4\"\n" +
                               whole.substr(whole.find('\n', whole.find("J_WITEK3")) + 1)},
     };
@@ -111,10 +109,12 @@ TEST_F(SettingsTest, ADamagedFileIsReportedAndWhatCanBeReadIsKept) {
         EXPECT_NE(messages[0].find("USZKODZONY PLIK PARAMETR.MEM !"), std::string::npos);
         EXPECT_EQ(J_VAT, " 8") << "read before the damage";
         const std::string tez = std::string(c.what);
-        EXPECT_EQ(J_TEZ, tez == "number that is not" || tez == "number too wide" || tez == "type changed" ? 14 : 21);
+        EXPECT_EQ(J_TEZ, tez == "number that is not" ? 14 : 21);
         EXPECT_EQ(J_WITEK3, tez.rfind("cut inside", 0) == 0 || tez == "broken escape" ? SPACE(35)
                                                                                         : std::string("OSTATNIA"));
         EXPECT_EQ(J_KSEF, "T");
+        EXPECT_EQ(read("parametr.bad"), c.bytes) << "kept for the administrator";
+        std::filesystem::remove("parametr.bad");
     }
     // The next save repairs the file.
     ASSERT_TRUE(write_settings_file({"J_TEZ"}));
@@ -331,6 +331,144 @@ TEST_F(SettingsTest, ValueFiles) {
         read_data_rr_file();
         EXPECT_EQ(M_DATA_RR, c.want) << (c.bytes ? c.bytes : "no file");
     }
+}
+
+// A line of the settings file replaced by another.
+std::string with_line(std::string file, const std::string& name, const std::string& line) {
+    const std::size_t at = file.find("\n" + name + " ") + 1;
+    return file.replace(at, file.find('\n', at) - at, line);
+}
+
+TEST_F(SettingsTest, AValueThatDoesNotFitItsSettingIsNamedOnceAndCorrected) {
+    J_VAT = " 8";
+    ASSERT_TRUE(write_all_settings());
+    const std::string bad =
+        with_line(with_line(read(PARAMETR_MEM), "J_TEZ", "J_TEZ N 4 0 9999"), "J_LEN_P", "J_LEN_P C 1 0 \"7\"");
+    write(PARAMETR_MEM, bad);
+
+    // Read at a login and again in an editor: named on screen and in bledy.txt once, defaults kept.
+    reset_settings();
+    watch_messages(1);
+    SettingsRead r = read_settings_file();
+    const double after_first = hc.clock().seconds();
+    read_settings_file();
+    EXPECT_EQ(hc.clock().seconds(), after_first) << "no window at the second read";
+    EXPECT_FALSE(r.damaged);
+    EXPECT_EQ(r.bad_settings, (std::vector<std::string>{"J_TEZ", "J_LEN_P"}));
+    EXPECT_EQ(J_TEZ, 14);
+    EXPECT_EQ(J_LEN_P, 4);
+    EXPECT_EQ(J_VAT, " 8") << "the rest of the file is read";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("ZLE USTAWIENIE: J_TEZ, J_LEN_P"), std::string::npos) << messages[0];
+    const std::string log = read("bledy.txt");
+    EXPECT_NE(log.find("\xE2\x94\x82 parametr.mem: J_TEZ = \"9999\", liczba 9999 nie miesci sie w N 3 - przyjeto 14"),
+              std::string::npos)
+        << log;  // in UTF-8, with the box character as the separator
+    EXPECT_NE(log.find("J_LEN_P = \"7\", typ C zamiast N"), std::string::npos) << log;
+    EXPECT_EQ(log.find("J_TEZ"), log.rfind("J_TEZ")) << "logged once";
+
+    // The next save of any key writes the default over the bad lines.
+    J_WITEK1 = "X";
+    ASSERT_TRUE(write_settings_file({"J_WITEK1"}));
+    std::string file = read(PARAMETR_MEM);
+    EXPECT_NE(file.find("\nJ_TEZ N 3 0 14\n"), std::string::npos);
+    EXPECT_NE(file.find("\nJ_LEN_P N 1 0 4\n"), std::string::npos);
+
+    // At start-up the file is corrected at once, so the next start finds nothing to say.
+    write(PARAMETR_MEM, bad);
+    RESET_SESSION();
+    settings_at_start("");
+    EXPECT_TRUE(read_settings_file().problems.empty());
+    EXPECT_NE(read(PARAMETR_MEM).find("\nJ_TEZ N 3 0 14\n"), std::string::npos);
+}
+
+TEST_F(SettingsTest, ADamagedFileGivesWayToTheCopyAndIsKeptForTheAdministrator) {
+    J_VAT = " 8";
+    J_TEZ = 30;
+    J_WITEK3 = "TRZECIA";
+    ASSERT_TRUE(write_settings_copy());
+    // Saved since in parametr.mem only; then the file was cut inside the line of J_WITEK3.
+    J_TEZ = 45;
+    ASSERT_TRUE(write_settings_file({"J_TEZ"}));
+    const std::string whole = read(PARAMETR_MEM);
+    const std::string cut = whole.substr(0, whole.find("J_WITEK3") + 12);
+
+    struct Case {
+        const char* what;
+        bool damaged;  // else missing
+    } cases[] = {{"damaged", true}, {"missing", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.damaged)
+            write(PARAMETR_MEM, cut);
+        else
+            std::filesystem::remove(PARAMETR_MEM);
+        RESET_SESSION();
+        messages.clear();
+        watch_messages(1);
+        settings_at_start("");
+        EXPECT_EQ(trim(J_WITEK3), "TRZECIA") << "from the copy";
+        EXPECT_EQ(J_VAT, " 8");
+        // The damaged file still said 45, newer than the copy; the copy written on leaving has it.
+        EXPECT_EQ(J_TEZ, 45);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find(c.damaged ? "USZKODZONY PLIK PARAMETR.MEM !" : "odtworzone z PARAMETR.TXT"),
+                  std::string::npos);
+        if (c.damaged) {
+            EXPECT_EQ(read("parametr.bad"), cut);
+        }
+        EXPECT_TRUE(settings_from_text(read(PARAMETR_MEM)).problems.empty()) << "written anew";
+        // Leaving the program rewrites the copy with these settings, not with defaults.
+        ASSERT_TRUE(write_settings_copy());
+        EXPECT_NE(read(PARAMETR_TXT).find("TRZECIA"), std::string::npos);
+    }
+    EXPECT_NE(read("bledy.txt").find("parametr.mem uszkodzony: "), std::string::npos);
+    EXPECT_NE(read("bledy.txt").find("kopia w parametr.bad - ustawienia z parametr.txt"), std::string::npos);
+}
+
+TEST_F(SettingsTest, TheCopyHoldsWhatTheSettingsFileHolds) {
+    ASSERT_TRUE(write_all_settings());
+    // Another copy saved J_WITEK1 since; this copy runs with slot Z exempt and a short J_MAG00.
+    write(PARAMETR_MEM, with_line(read(PARAMETR_MEM), "J_WITEK1", "J_WITEK1 C 5 0 \"INNA!\""));
+    settings_after_open();
+    J_MAG00 = "1";
+    ASSERT_TRUE(write_settings_copy());
+    const std::string copy = read(PARAMETR_TXT);
+    EXPECT_EQ(copy, read(PARAMETR_MEM));
+    EXPECT_NE(copy.find("J_WITEK1 C 5 0 \"INNA!\""), std::string::npos) << "another copy's save is not undone";
+    EXPECT_NE(copy.find("J_BOSS C 10 0 \"TUMP      \""), std::string::npos) << "at its width";
+    EXPECT_NE(copy.find("J_PTUZ C 2 0 \" 0\""), std::string::npos) << "the file's slot Z, not the exemption";
+    EXPECT_NE(copy.find("J_MAG_KOMI C 1 0 \"\\xB3\""), std::string::npos) << "its blanks removed on purpose";
+}
+
+TEST_F(SettingsTest, ASaveWritesThroughNoLinkAndLeavesNoScratchFile) {
+    char tmpl[] = "/tmp/elsewhereXXXXXX";
+    const std::filesystem::path elsewhere = mkdtemp(tmpl);
+    write(elsewhere / "own", "an account's own file");
+    write(elsewhere / "copy", "another");
+    // Links planted under the old fixed scratch name and under the copy's name.
+    std::filesystem::create_symlink(elsewhere / "own", "parametr.tmp");
+    std::filesystem::create_symlink(elsewhere / "copy", PARAMETR_TXT);
+    ASSERT_TRUE(write_all_settings());
+    ASSERT_TRUE(write_settings_copy());
+    EXPECT_EQ(read(elsewhere / "own"), "an account's own file");
+    EXPECT_EQ(read(elsewhere / "copy"), "another");
+    EXPECT_FALSE(std::filesystem::is_symlink(PARAMETR_TXT)) << "the link is replaced, not written through";
+
+    // A link in place of the settings file is not read, nor copied aside.
+    std::filesystem::remove(PARAMETR_MEM);
+    std::filesystem::create_symlink(elsewhere / "own", PARAMETR_MEM);
+    EXPECT_TRUE(read_settings_file().damaged);
+    EXPECT_FALSE(std::filesystem::exists("parametr.bad"));
+
+    // A save that fails (here: a folder where the file should be) leaves no scratch file behind.
+    std::filesystem::remove("parametr.tmp");
+    std::filesystem::remove(PARAMETR_MEM);
+    std::filesystem::create_directory(PARAMETR_MEM);
+    EXPECT_FALSE(write_all_settings());
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+    std::filesystem::remove_all(elsewhere);
 }
 
 }  // namespace

@@ -98,7 +98,16 @@ TEST_F(UpgradeTest, RunsUnderTheFirmTokenAndKeepsTheRecords) {
     EXPECT_EQ(stored("1", "NAZWISKO"), "Nowak Anna");
     EXPECT_EQ(stored("0", "DRUKARKA"), "EPSON");
     EXPECT_EQ(stored_password("0"), pad("TAJNE", 10));
-    EXPECT_TRUE(shown("Sprawdz: PRAWA2")) << "a field whose type changed loses its values";
+    // A field whose type changed cannot carry its values: named, and the old table kept.
+    EXPECT_TRUE(shown("prawa.dbf: zmiana typu PRAWA2"));
+    EXPECT_TRUE(shown("Stara tabela: prawa.dbf.old (bledy.txt)"));
+    EXPECT_EQ(table::Table("prawa.dbf.old", table::OpenMode::ReadOnly).lastrec(), 2u);
+    std::ifstream in("bledy.txt", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(log.find("Plik prawa.dbf: zmiana typu pol PRAWA2 N->C - ich wartosci nie przeniesione; "
+                       "stara tabela: prawa.dbf.old"),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(UpgradeTest, WaitsWhileAnotherCopyRuns) {
@@ -111,7 +120,7 @@ TEST_F(UpgradeTest, WaitsWhileAnotherCopyRuns) {
     EXPECT_TRUE(prawa_needs_rebuild(DBSTRUCT())) << "the old layout stays";
     EXPECT_EQ(ALIAS(), "PRAWA");
     EXPECT_EQ(ALIAS(1), "FIRMA") << "the firm table is open again";
-    EXPECT_FALSE(shown("Sprawdz: PRAWA2"));
+    EXPECT_FALSE(shown("zmiana typu"));
 }
 
 }  // namespace

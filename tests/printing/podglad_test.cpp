@@ -255,5 +255,14 @@ TEST_F(Preview, AltWEditsACopyAndAltPLeavesAskingForThePdf) {
     EXPECT_TRUE(exists("pdf07.txt"));
 }
 
+TEST_F(Preview, MemowritReplacesALinkInsteadOfWritingThroughIt) {
+    write("own", "an account's own file");
+    std::filesystem::create_symlink(std::filesystem::absolute("own"), "rob/wydruk08.prn");
+    ASSERT_TRUE(MEMOWRIT("rob\\wydruk08.prn", "nowy"));
+    EXPECT_EQ(read("own"), "an account's own file");
+    EXPECT_FALSE(std::filesystem::is_symlink("rob/wydruk08.prn"));
+    EXPECT_EQ(read("rob/wydruk08.prn"), "nowy");
+}
+
 }  // namespace
 }  // namespace sklad::testing

@@ -319,7 +319,7 @@ TEST_F(EditorsTest, AdministratorParameters) {
     EXPECT_NE(file.find("J_KANTY C 1 0 \"T\""), std::string::npos);
     EXPECT_NE(file.find("J_WALUTA C 1 0 \"N\""), std::string::npos);
 
-    // Switched off: the log goes. Esc saves nothing but still rewrites the copy.
+    // Switched off: the log goes. Esc saves nothing but still rewrites the copy (from the file).
     hc.keys("Down Down");
     hc.type("N");
     hc.keys("PgDn");
@@ -331,7 +331,7 @@ TEST_F(EditorsTest, AdministratorParameters) {
     INST_VELT();
     EXPECT_EQ(J_AUTOMAT, "T");
     EXPECT_NE(read(PARAMETR_MEM).find("J_AUTOMAT C 1 0 \"N\""), std::string::npos);
-    EXPECT_NE(read(PARAMETR_TXT).find("J_AUTOMAT C 1 0 \"T\""), std::string::npos);
+    EXPECT_EQ(read(PARAMETR_TXT), read(PARAMETR_MEM)) << "the copy holds what the file holds";
 
     // Switched on without a log: an empty one, its date and time kept.
     hc.keys("Down Down");

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "data/operator_log.h"
+#include "platform/text/cp852.h"
 #include "station_fixture.h"
 
 using namespace sklad;
@@ -56,6 +57,21 @@ TEST_F(OperatorLogTest, SessionEntries) {
                                  std::regex(std::string(80, 'E') + "\r\n" + kWhen + "Kowalski uruchamial /.*shell_tests\r\n" +
                                             std::string(80, 'E') + "\r\n")))
         << read("operator.txt");
+}
+
+TEST_F(OperatorLogTest, TheLogIsWrittenInUtf8AndReadBackInTheProgramsCodePage) {
+    const std::string older = std::string("stara linia ł"_852) + "\r\n";  // written before, in code page 852
+    write("operator.txt", older);
+    M_NAZWISKO = std::string("Łukasz Żółw"_852);
+    EXPECT_TRUE(CZAS_PRACY("3"));
+    EXPECT_TRUE(TWORZ_KANT(1, "dowód FV 12"_852));
+    const std::string log = read("operator.txt");
+    EXPECT_NE(log.find(kWhen + "Łukasz Żółw kombinowal z karta stalego klienta\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\r\ndowód FV 12\r\n"), std::string::npos) << log;
+    const std::string shown = read_log_text("OPERATOR.TXT");
+    EXPECT_EQ(shown.substr(0, older.size()), older);
+    EXPECT_NE(shown.find("Łukasz Żółw kombinowal"_852), std::string::npos);
+    EXPECT_NE(shown.find("dowód FV 12"_852), std::string::npos);
 }
 
 TEST_F(OperatorLogTest, EntriesAreKeptOnlyWhereTheSettingAndTheInstallationAskForThem) {

@@ -43,6 +43,17 @@ TEST_F(SharedFolderTest, APrivateFolderIsLeftAlone) {
     EXPECT_EQ(current_mask(), mode_t(022));
 }
 
+TEST_F(SharedFolderTest, EveryLinkIsListed) {
+    fs::permissions(".", fs::perms(0700));
+    fs::create_directories("24/01");
+    fs::create_symlink("/etc/hostname", "24/01/dow1.ntx");
+    fs::create_symlink("/nowhere", "parametr.tmp");
+    const FolderCheck s = folder_permissions();
+    EXPECT_TRUE(s.can_work);
+    EXPECT_TRUE(mentions(s, "24/01/dow1.ntx: dowiazanie symboliczne do /etc/hostname - program go nie otworzy, usun je"));
+    EXPECT_TRUE(mentions(s, "parametr.tmp: dowiazanie symboliczne do /nowhere"));
+}
+
 TEST_F(SharedFolderTest, AGroupFolderMustPassItsGroupOnAndKeepGroupWrite) {
     ::chmod(".", 0775);
     fs::create_directories("24/01");

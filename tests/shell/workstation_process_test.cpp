@@ -68,7 +68,7 @@ TEST_F(StationsTest, AKilledCopyIsReportedByTheNextLoneStart) {
     EXPECT_EQ(c.report().row20, std::string(30, ' ') + "? - zle wyszedl z programu");
     EXPECT_TRUE(c.report().rebuild_indexes);
     const std::string log = read(dir() / "bledy.txt");
-    EXPECT_TRUE(std::regex_match(log, std::regex("\\d\\d\\.\\d\\d\\.\\d{4}, \\d\\d:\\d\\d \xB3 \\?\r\n"))) << log;
+    EXPECT_TRUE(std::regex_match(log, std::regex("\\d\\d\\.\\d\\d\\.\\d{4}, \\d\\d:\\d\\d \xE2\x94\x82 \\?\r\n"))) << log;
     EXPECT_EQ(slots(), "?" + zeros(29));
 }
 

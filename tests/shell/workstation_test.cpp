@@ -69,7 +69,7 @@ TEST_F(WorkstationTest, SlotsLeftTakenAreShownLoggedAndReset) {
     ASSERT_EQ(IN_NET("1"), 1);
     EXPECT_EQ(screen.row(20), std::string(30, ' ') + "?50 - zle wyszedl z programu");
     const std::string log = read("bledy.txt");
-    EXPECT_TRUE(std::regex_match(log, std::regex("earlier line\r\n15\\.01\\.2024, 08:0\\d \xB3 \\?50\r\n"))) << log;
+    EXPECT_TRUE(std::regex_match(log, std::regex("earlier line\r\n15\\.01\\.2024, 08:0\\d \xE2\x94\x82 \\?50\r\n"))) << log;
     EXPECT_EQ(firm_text("ST"), "?" + zeros(29));
     EXPECT_TRUE(INDEKSOWAC);
 }

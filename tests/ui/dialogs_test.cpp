@@ -68,6 +68,20 @@ TEST_F(DialogsTest, MessageWindowTimings) {
     _OKNO_("Plik niedostepny", 5.0);
     EXPECT_NEAR(hc.clock().seconds() - start, 0.3, 0.01);
 
+    EXPECT_EQ(INKEY(), 0) << "Enter only put the message away";
+
+    // Typed while a message is up (a password after "Zle haslo"): the message ends, the keys stay.
+    hc.type("ab");
+    start = hc.clock().seconds();
+    _OKNO_("Uwaga", 5.0);
+    _OKNO_("Uwaga");
+    EXPECT_NEAR(hc.clock().seconds() - start, 0.0, 0.01);
+    EXPECT_EQ(INKEY(), 'a');
+    EXPECT_EQ(INKEY(), 'b');
+    hc.keys("Esc x");
+    _OKNO_("Uwaga", 5.0);
+    EXPECT_EQ(INKEY(), 'x') << "Esc is taken by the message";
+
     _OKNO_("Czekaj ...", "...");  // left on screen
     EXPECT_NE(hc.row(17).find("Czekaj ..."), std::string::npos);
 }

@@ -117,6 +117,11 @@ class Console {
     // ---- keyboard (shows the screen before waiting)
     int inkey(Wait wait, bool hot_keys = true);
     int nextkey() { return keyboard_.nextkey(); }
+    // Waits for a key and leaves it for the next reader (Keyboard::await).
+    int await_key(Wait wait) {
+        refresh();
+        return keyboard_.await(wait);
+    }
     int lastkey() const { return keyboard_.lastkey(); }
 
     // Waits without watching the keyboard.

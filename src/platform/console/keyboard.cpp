@@ -47,6 +47,15 @@ std::optional<int> Keyboard::fetch(std::optional<Millis> wait) {
     return std::nullopt;
 }
 
+int Keyboard::await(Wait wait, bool hot_keys) {
+    const int last = last_;
+    const int k = inkey(wait, hot_keys);
+    if (k == 0) return 0;
+    typeahead_.push_front(k);
+    last_ = last;  // not taken: the last key is still the one read before
+    return k;
+}
+
 int Keyboard::inkey(Wait wait, bool hot_keys) {
     std::optional<Millis> deadline;
     if (wait.limit) deadline = clock_.ticks() + *wait.limit;

@@ -34,6 +34,9 @@ class Keyboard {
     int inkey(Wait wait, bool hot_keys = true);
     // The key inkey would return next, without taking it; 0 when none is waiting.
     int nextkey();
+    // Waits as inkey does (hot keys run on the way) but leaves the key it met in the buffer, for
+    // the next reader; returns it, 0 when the wait ran out.
+    int await(Wait wait, bool hot_keys = true);
     int lastkey() const { return last_; }
     void set_lastkey(int k) { last_ = k; }
 

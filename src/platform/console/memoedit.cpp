@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <system_error>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/console/keys.h"
+#include "platform/file/whole_file.h"
 
 namespace platform::console {
 
@@ -264,26 +264,28 @@ bool memoedit_file(Console& console, const std::filesystem::path& path, int top,
                    bool editable) {
     namespace fs = std::filesystem;
     std::string text;
-    if (fs::exists(path)) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) throw fs::filesystem_error("cannot read", path, std::make_error_code(std::errc::io_error));
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(path, ec))) {
+        // Not through a link: the file's text could otherwise come from another file of this account.
+        const int fd = platform::file::open_no_follow(path, O_RDONLY);
+        if (fd < 0) throw fs::filesystem_error("cannot read", path, std::error_code(errno, std::generic_category()));
+        char buf[1 << 14];
+        for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;) {
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                const int err = errno;
+                ::close(fd);
+                throw fs::filesystem_error("cannot read", path, std::error_code(err, std::generic_category()));
+            }
+            text.append(buf, static_cast<std::size_t>(n));
+        }
+        ::close(fd);
     }
     EditResult r = memoedit(console, text, top, left, bottom, right, editable);
     if (!r.saved || !editable) return false;
-    fs::path tmp = path;
-    tmp += ".~edit" + std::to_string(::getpid());
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(r.text.data(), static_cast<std::streamsize>(r.text.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(tmp, ignored);
-            throw fs::filesystem_error("cannot write", tmp, std::make_error_code(std::errc::io_error));
-        }
-    }
-    fs::rename(tmp, path);
+    // A scratch file of its own name, created exclusively: a link planted beside the file is
+    // never written through.
+    platform::file::replace_file(path, r.text);
     return true;
 }
 

@@ -26,7 +26,8 @@ EditResult memoedit(Console& console, std::string_view text, int top, int left, 
 
 // Edits a file (a missing file starts empty); on Ctrl-W writes it back through a temporary file
 // and a rename, so a failed write never leaves half a file. Returns true when it was written.
-// Throws std::filesystem::filesystem_error when reading or writing fails.
+// Throws std::filesystem::filesystem_error when reading fails, platform::file::IoError when
+// writing does; a link in the file's place is neither read nor written through.
 bool memoedit_file(Console& console, const std::filesystem::path& path, int top, int left, int bottom, int right,
                    bool editable = true);
 

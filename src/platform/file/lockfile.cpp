@@ -30,7 +30,9 @@ struct flock region(short type, off_t start, off_t length) {
 }  // namespace
 
 LockFile::LockFile(const std::filesystem::path& path, Access access) : name_(path.string()) {
-    int flags = O_CLOEXEC;
+    // A link planted under a table's name in a folder others can write must not make this copy
+    // read or write another file of the account running it.
+    int flags = O_CLOEXEC | O_NOFOLLOW;
     switch (access) {
         case Access::ReadOnly: flags |= O_RDONLY; break;
         case Access::ReadWrite: flags |= O_RDWR; break;
@@ -40,7 +42,7 @@ LockFile::LockFile(const std::filesystem::path& path, Access access) : name_(pat
     do {
         fd_ = ::open(name_.c_str(), flags, 0666);
     } while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0) fail(name_, "cannot open", errno);
+    if (fd_ < 0) fail(name_, errno == ELOOP ? "cannot open: it is a symbolic link" : "cannot open", errno);
 }
 
 LockFile::LockFile(LockFile&& other) noexcept

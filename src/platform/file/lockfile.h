@@ -36,7 +36,7 @@ class LockFile {
   public:
     enum class Access { ReadOnly, ReadWrite, Create };  // Create: read-write, made when missing
 
-    // Throws IoError (the file is missing, unreadable...).
+    // Throws IoError (the file is missing, unreadable, a symbolic link...).
     LockFile(const std::filesystem::path& path, Access access);
     LockFile(LockFile&& other) noexcept;
     LockFile& operator=(LockFile&& other) noexcept;

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <optional>
 
+#include "platform/file/whole_file.h"
 #include "platform/table/errors.h"
 
 namespace platform::table {
@@ -74,12 +75,14 @@ void DbfFile::create(const std::filesystem::path& path, const std::vector<FieldD
     file.sync();
 }
 
-DbfFile::DbfFile(const std::filesystem::path& path, OpenMode mode)
+DbfFile::DbfFile(const std::filesystem::path& path, OpenMode mode) : DbfFile(path, mode, true) {}
+
+DbfFile::DbfFile(const std::filesystem::path& path, OpenMode mode, bool check_size)
     : path_(path),
       mode_(mode),
       file_(path, mode == OpenMode::ReadOnly ? LockFile::Access::ReadOnly : LockFile::Access::ReadWrite) {
     open_locked(path);
-    read_header();
+    read_header(check_size);
 }
 
 DbfFile::~DbfFile() {
@@ -103,7 +106,7 @@ void DbfFile::open_locked(const std::filesystem::path& path) {
     }
 }
 
-void DbfFile::read_header() {
+void DbfFile::read_header(bool check_size) {
     const std::string& name = file_.name();
     unsigned char h[32];
     if (file_.read_some(h, 32, 0) != 32) throw CorruptFile(name, "header is truncated");
@@ -154,7 +157,7 @@ void DbfFile::read_header() {
         throw CorruptFile(name, "record length " + std::to_string(header_.record_length) + " does not match the fields (" +
                                     std::to_string(layout_.record_length()) + ")");
     const uint64_t need = uint64_t(header_.header_length) + uint64_t(header_.count) * header_.record_length;
-    if (file_.size() < need)
+    if (check_size && file_.size() < need)
         throw CorruptFile(name, "file is shorter than its " + std::to_string(header_.count) + " records");
 }
 
@@ -184,6 +187,73 @@ uint32_t DbfFile::refresh_count() {
     file_.read_exact(c, 4, 4);
     header_.count = get32(c);
     return header_.count;
+}
+
+uint32_t DbfFile::whole_records_after(uint32_t count) const {
+    const std::size_t rl = header_.record_length;
+    const uint64_t used = uint64_t(header_.header_length) + uint64_t(count) * rl;
+    const uint64_t size = file_.size();
+    if (size < used + rl) return 0;
+    const uint64_t room = std::min<uint64_t>((size - used) / rl, uint64_t(lock_layout::kMaxRecords) - count);
+    uint32_t n = 0;
+    std::string flags(std::size_t(std::min<uint64_t>(room, 4096)) * rl, '\0');
+    while (n < room) {
+        const uint32_t chunk = static_cast<uint32_t>(std::min<uint64_t>(room - n, 4096));
+        file_.read_exact(flags.data(), std::size_t(chunk) * rl, used + uint64_t(n) * rl);
+        for (uint32_t i = 0; i < chunk; ++i, ++n)
+            if (flags[std::size_t(i) * rl] != ' ' && flags[std::size_t(i) * rl] != '*') return n;
+    }
+    return n;
+}
+
+uint32_t DbfFile::records_past_count() {
+    std::optional<RegionGuard> guard;
+    if (!exclusive()) {
+        guard.emplace(file_, lock_layout::kAppend, 1, LockKind::Shared);
+        if (pending_.empty()) refresh_count();
+    }
+    return whole_records_after(header_.count);
+}
+
+uint32_t DbfFile::take_records_past_count() {
+    if (!exclusive()) throw NeedExclusive(file_.name(), "taking in records past the count needs exclusive use of the table");
+    write_pending();
+    const uint32_t n = whole_records_after(header_.count);
+    if (n == 0) return 0;
+    const uint32_t count = header_.count + n;
+    const uint64_t end = header_.header_length + uint64_t(count) * header_.record_length;
+    const char eof = kEndOfFile;
+    file_.write_all(&eof, 1, end);
+    file_.truncate(end + 1);
+    write_count(count);
+    file_.sync();
+    return n;
+}
+
+DbfFile::Repair DbfFile::repair(const std::filesystem::path& path, const std::filesystem::path& backup) {
+    DbfFile f(path, OpenMode::Exclusive, false);
+    Repair r;
+    const uint64_t size = f.file_.size();
+    r.count_before = f.header_.count;
+    const uint64_t hl = f.header_.header_length, rl = f.header_.record_length;
+    const auto room = static_cast<uint32_t>(size <= hl ? 0 : std::min<uint64_t>((size - hl) / rl, uint64_t(lock_layout::kMaxRecords)));
+    r.count_after = std::min(r.count_before, room);
+    if (r.count_after == r.count_before) r.count_after += f.whole_records_after(r.count_before);
+    const uint64_t end = hl + uint64_t(r.count_after) * rl;
+    char at_end = 0;
+    const bool ends_right = f.file_.read_some(&at_end, 1, end) == 1 && at_end == kEndOfFile;
+    if (r.count_after == r.count_before && ends_right && size == end + 1) return r;  // sound: left as it is
+
+    std::string bytes(std::size_t(size), '\0');
+    f.file_.read_exact(bytes.data(), bytes.size(), 0);
+    r.kept = file::keep_copy(backup, bytes);
+    r.bytes_cut = size > end ? size - end - (ends_right ? 1 : 0) : 0;
+    const char eof = kEndOfFile;
+    f.file_.write_all(&eof, 1, end);
+    f.file_.truncate(end + 1);
+    f.write_count(r.count_after);
+    f.file_.sync();
+    return r;
 }
 
 void DbfFile::read(uint32_t recno, char* record) const {

@@ -97,6 +97,29 @@ class DbfFile {
     uint32_t count() const { return header_.count + pending_count(); }
     uint32_t refresh_count();
 
+    // Whole records in the file after the counted ones (each beginning with the deleted flag ' '
+    // or '*'): what a crash between writing appended records and raising the count leaves, or a
+    // count set too low by another tool. Readers pass over them and the next append overwrites
+    // them. Counted under the append lock, so a copy appending at this moment is not mistaken
+    // for one.
+    uint32_t records_past_count();
+    // Exclusive use only (NeedExclusive otherwise): takes those records into the table, the count
+    // raised to them and the end-of-file byte written after them; returns how many.
+    uint32_t take_records_past_count();
+
+    struct Repair {
+        uint32_t count_before = 0;  // as the header said
+        uint32_t count_after = 0;   // the records the file really holds
+        uint64_t bytes_cut = 0;     // a record cut short at the end, dropped
+        std::filesystem::path kept; // the copy of the file as it was; empty when nothing was wrong
+    };
+    // Sets the count and the end-of-file byte from the records the file really holds (the
+    // counted ones the file has room for, then whole records past them, as above), after keeping
+    // the file as it was in `backup` (or `backup` + "2", "3"... when that name is taken). Needs
+    // the table to itself: OpenConflict while another copy has it open; CorruptFile when the
+    // header itself cannot be read, which no count can mend. A sound table is left as it is.
+    static Repair repair(const std::filesystem::path& path, const std::filesystem::path& backup);
+
     // Record n (1-based) into `record` (record_length bytes). A record past the end of the file
     // throws CorruptFile.
     void read(uint32_t recno, char* record) const;
@@ -151,8 +174,10 @@ class DbfFile {
     DbfFile& operator=(const DbfFile&) = delete;
 
   private:
+    DbfFile(const std::filesystem::path& path, OpenMode mode, bool check_size);
     void open_locked(const std::filesystem::path& path);
-    void read_header();
+    void read_header(bool check_size);
+    uint32_t whole_records_after(uint32_t count) const;
     void write_count(uint32_t count);
     std::filesystem::path path_;
     OpenMode mode_;

@@ -120,6 +120,11 @@ void Table::recall() {
 
 uint32_t Table::lastrec() { return dbf_->refresh_count(); }
 
+uint32_t Table::take_records_past_count() {
+    flush();
+    return dbf_->take_records_past_count();
+}
+
 std::string Table::key_of(const KeyFunction& key, const char* record, uint32_t recno) {
     struct Restore {
         Table& t;

@@ -111,6 +111,10 @@ class Table {
 
     uint32_t recno() const { return recno_; }
     uint32_t lastrec();  // re-read from the header
+    // Whole records past the header's count, and (exclusive use) taking them in; see DbfFile.
+    // Indexes open on the table do not hold the records taken in: rebuild them after.
+    uint32_t records_past_count() { return dbf_->records_past_count(); }
+    uint32_t take_records_past_count();
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
     bool found() const { return found_; }

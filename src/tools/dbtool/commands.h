@@ -31,6 +31,10 @@ int check(const Args& args, std::ostream& out);
 int create(const Args& args, std::ostream& out);
 int append(const Args& args, std::ostream& out);
 int index(const Args& args, std::ostream& out);
+// Sets the header's count and end-of-file byte from the records the file holds, keeping the file
+// as it was beside it (T.dbf.bad), then rebuilds the index files named from their own keys.
+// Exit 1 when an index's key could not be read.
+int repair(const Args& args, std::ostream& out);
 
 // Shared by the reading commands: the field names over their columns, and one record a line
 // (record number, '*' when deleted, then each field as UTF-8).

@@ -17,7 +17,10 @@ const char* const kUsage =
     "                                   the indexes named are kept up to date)\n"
     "       dbtool index T.dbf X.ntx \"KEY EXPRESSION\"\n"
     "       dbtool seek T.dbf X.ntx KEY        (exit 1 when no record has the key)\n"
-    "       dbtool check T.dbf [X.ntx ...]     (exit 1 on the first problem)\n";
+    "       dbtool check T.dbf [X.ntx ...]     (exit 1 on the first problem)\n"
+    "       dbtool repair T.dbf [X.ntx ...]    (record count and end byte from the records in the\n"
+    "                                   file, the old file kept as T.dbf.bad; the indexes named\n"
+    "                                   rebuilt from their keys; not while a program has T open)\n";
 
 int run(const std::string& command, const dbtool::Args& args) {
     if (command == "info") return dbtool::info(args, std::cout);
@@ -27,6 +30,7 @@ int run(const std::string& command, const dbtool::Args& args) {
     if (command == "index") return dbtool::index(args, std::cout);
     if (command == "seek") return dbtool::seek(args, std::cout);
     if (command == "check") return dbtool::check(args, std::cout);
+    if (command == "repair") return dbtool::repair(args, std::cout);
     throw dbtool::UsageError("unknown command \"" + command + "\"");
 }
 
@@ -44,6 +48,8 @@ int main(int argc, char** argv) {
         return dbtool::kExitUsage;
     } catch (const platform::table::CorruptFile& e) {
         std::cerr << "dbtool: damaged file: " << e.what() << "\n";
+        if (std::string(argv[1]) != "repair")
+            std::cerr << "dbtool: a record count that does not fit the file is mended by dbtool repair\n";
     } catch (const platform::table::OpenConflict& e) {
         std::cerr << "dbtool: in use by another program: " << e.what() << "\n";
     } catch (const std::exception& e) {

@@ -146,6 +146,12 @@ int seek(const Args& args, std::ostream& out) {
 int check(const Args& args, std::ostream& out) {
     need(args, 1, "table file");
     Table t(args[0], OpenMode::ReadOnly);
+    if (const uint32_t past = t.records_past_count(); past > 0) {
+        std::cerr << "dbtool: check failed: " << args[0] << ": " << past << " whole record" << (past == 1 ? "" : "s")
+                  << " past the header's count of " << t.lastrec() << " (no program sees them; dbtool repair "
+                  << args[0] << " takes them in)\n";
+        return 1;
+    }
     const uint32_t count = t.lastrec();
     for (uint32_t r = 1; r <= count; ++r) {
         t.go_to(r);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <optional>
 
 #include "platform/table/structure.h"
@@ -136,6 +137,10 @@ class Spool {
     std::FILE* file_;
 };
 
+void need_table(const Args& args, const char* command) {
+    if (args.empty()) throw UsageError(std::string(command) + " takes the table file (and its index files)");
+}
+
 }  // namespace
 
 int create(const Args& args, std::ostream& out) {
@@ -167,6 +172,40 @@ int append(const Args& args, std::ostream& out) {
     t.commit();
     out << "appended " << rows << " records to " << args[0] << '\n';
     return 0;
+}
+
+int repair(const Args& args, std::ostream& out) {
+    need_table(args, "repair");
+    const platform::table::DbfFile::Repair r = platform::table::DbfFile::repair(args[0], args[0] + ".bad");
+    if (r.kept.empty()) {
+        out << args[0] << ": the count of " << r.count_before << " records is right; the table is unchanged\n";
+    } else {
+        out << args[0] << ": count " << r.count_before << " in the header, " << r.count_after << " records in the file; count set to "
+            << r.count_after << '\n';
+        if (r.bytes_cut > 0) out << "  " << r.bytes_cut << " bytes of a record cut short at the end dropped\n";
+        out << "  the file as it was is kept in " << r.kept.string() << '\n';
+    }
+    if (args.size() == 1) return 0;
+    // Each index from the key its own header holds; one whose header is gone needs its key given.
+    int status = 0;
+    Table t(args[0], OpenMode::Exclusive);
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        platform::table::NtxInfo info;
+        try {
+            info = platform::table::NtxFile(args[i], true, true).info();
+        } catch (const std::exception& e) {
+            std::cerr << "dbtool: repair: " << args[i] << ": its key cannot be read (" << e.what()
+                      << "); rebuild it with: dbtool index " << args[0] << ' ' << args[i] << " \"KEY\"\n";
+            status = 1;
+            continue;
+        }
+        platform::table::IndexOptions options;
+        options.unique = info.unique;
+        const int order = t.create_index(args[i], info.key_text, options);
+        out << "  " << args[i] << ": rebuilt, key \"" << t.index_key_text(order) << "\"\n";
+    }
+    t.commit();
+    return status;
 }
 
 int index(const Args& args, std::ostream& out) {

@@ -71,6 +71,23 @@ TEST_F(MemoeditTest, EscLeavesTheFileAndTheTextAsTheyWere) {
     EXPECT_EQ(read_file(fresh), "hi");
 }
 
+TEST_F(MemoeditTest, NoLinkIsReadOrWrittenThrough) {
+    const fs::path own = dir_ / "own";
+    write_file(own, "an account's own file");
+    // A link under the scratch name an editor of this process once used, beside the edited file.
+    const fs::path file = dir_ / "wydruk01.prn";
+    write_file(file, "spool");
+    fs::create_symlink(own, fs::path(file) += ".~edit" + std::to_string(::getpid()));
+    hc.keys("x Ctrl-W");
+    EXPECT_TRUE(memoedit_file(con(), file, 0, 0, 24, 79));
+    EXPECT_EQ(read_file(file), "xspool");
+    // The edited file itself a link: its target is neither shown nor overwritten.
+    const fs::path link = dir_ / "wydruk02.prn";
+    fs::create_symlink(own, link);
+    EXPECT_THROW(memoedit_file(con(), link, 0, 0, 24, 79), fs::filesystem_error);
+    EXPECT_EQ(read_file(own), "an account's own file");
+}
+
 TEST_F(MemoeditTest, EditingKeys) {
     struct Case {
         const char* text;

@@ -256,5 +256,90 @@ TEST_F(DbfTest, RecordsBeyondTheHeaderCountAreIgnoredAndOverwritten) {
     EXPECT_EQ(read_file(file("t.dbf")).substr(b.size() - 11), std::string(" one  two \x1A"));
 }
 
+// Three records "r1".."r3" of one C 4 field (record length 5); the file's bytes.
+std::string three_records(const fs::path& p) {
+    Table::create(p, {{"C", FieldType::Character, 4, 0}});
+    Table t(p, OpenMode::Exclusive);
+    for (const char* c : {"r1", "r2", "r3"}) {
+        EXPECT_TRUE(t.append_blank());
+        t.put("C", text(c));
+    }
+    t.commit();
+    return read_file(p);
+}
+
+std::string with_count(std::string bytes, char count) {
+    bytes[4] = count;
+    return bytes;
+}
+
+TEST_F(DbfTest, RecordsPastTheCountAreCountedAndTakenIn) {
+    const fs::path p = file("t.dbf");
+    const std::string whole = three_records(p);
+    // The count says 1; after the two records past it, a zero-filled record (no deleted flag) and
+    // a few bytes of a record cut short.
+    write_file(p, with_count(whole, 1).substr(0, whole.size() - 1) + std::string(5, '\0') + " r4");
+    {
+        Table reader(p, OpenMode::ReadOnly);
+        EXPECT_EQ(reader.records_past_count(), 2u);
+        EXPECT_EQ(reader.lastrec(), 1u) << "readers still see the count";
+        Table shared(p, OpenMode::Shared);
+        EXPECT_THROW(shared.take_records_past_count(), NeedExclusive);
+    }
+    Table t(p, OpenMode::Exclusive);
+    EXPECT_EQ(t.take_records_past_count(), 2u);
+    EXPECT_EQ(t.lastrec(), 3u);
+    t.go_to(3);
+    EXPECT_EQ(t.get("C"), text("r3  "));
+    EXPECT_EQ(read_file(p), whole) << "the count and the end-of-file byte as if nothing had happened";
+    EXPECT_EQ(t.records_past_count(), 0u);
+}
+
+TEST_F(DbfTest, RepairSetsTheCountFromTheRecordsTheFileHolds) {
+    const fs::path p = file("t.dbf");
+    const std::string whole = three_records(p);
+    const std::size_t header = whole.size() - 3 * 5 - 1;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        uint32_t count_after;
+        uint64_t cut;
+    } cases[] = {
+        {"count past the end", with_count(whole, 64), 3, 0},
+        {"cut inside the last record", whole.substr(0, header + 2 * 5 + 3), 2, 3},
+        {"records past the count", with_count(whole, 1), 3, 0},
+        {"no end-of-file byte", whole.substr(0, whole.size() - 1), 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(p, c.bytes);
+        const DbfFile::Repair r = DbfFile::repair(p, file("t.dbf.bad"));
+        EXPECT_EQ(r.count_after, c.count_after);
+        EXPECT_EQ(r.bytes_cut, c.cut);
+        EXPECT_EQ(read_file(r.kept), c.bytes) << "the file as it was, beside it";
+        EXPECT_EQ(read_file(p), with_count(whole.substr(0, header + c.count_after * 5), char(c.count_after)) + "\x1A");
+        EXPECT_EQ(Table(p, OpenMode::ReadOnly).lastrec(), c.count_after);
+        fs::remove(r.kept);
+    }
+    // A sound table is left as it is, and no copy is made.
+    EXPECT_TRUE(DbfFile::repair(p, file("t.dbf.bad")).kept.empty());
+    EXPECT_FALSE(fs::exists(file("t.dbf.bad")));
+    // Not while another copy has it open; not when the header itself is gone.
+    {
+        Table other(p, OpenMode::Shared);
+        EXPECT_THROW(DbfFile::repair(p, file("t.dbf.bad")), OpenConflict);
+    }
+    write_file(p, whole.substr(0, 20));
+    EXPECT_THROW(DbfFile::repair(p, file("t.dbf.bad")), CorruptFile);
+}
+
+TEST_F(DbfTest, NoTableIsOpenedOrCreatedThroughALink) {
+    const std::string whole = three_records(file("own.dbf"));
+    fs::create_symlink(file("own.dbf"), file("link.dbf"));
+    EXPECT_THROW(Table(file("link.dbf"), OpenMode::ReadOnly), IoError);
+    EXPECT_THROW(Table::create(file("link.dbf"), {{"X", FieldType::Character, 1, 0}}), IoError);
+    EXPECT_EQ(read_file(file("own.dbf")), whole);
+}
+
 }  // namespace
 }  // namespace platform::table::testing

@@ -81,6 +81,45 @@ run 1 check as.dbf as.ntx
 has "check failed: as.ntx" err
 has "stale key" err
 
+# Records past the header's count (a copy killed while appending): check says so, repair takes them
+# in, keeps the file as it was and rebuilds the index from its own key.
+cp as.dbf past.dbf
+cp as.ntx past.ntx
+python3 - <<'PY'
+data = bytearray(open("past.dbf", "rb").read())
+data[4] -= 2
+open("past.dbf", "wb").write(data)
+open("past.orig", "wb").write(data)
+PY
+run 1 check past.dbf
+has "2 whole records past the header's count of 3" err
+run 0 repair past.dbf past.ntx
+has "count 3 in the header, 5 records in the file; count set to 5"
+has "kept in past.dbf.bad"
+has 'past.ntx: rebuilt, key "mag+indeks"'
+cmp -s past.dbf.bad past.orig || fail "the file as it was is not kept"
+run 0 check past.dbf past.ntx
+has "past.dbf: ok, 5 records"
+run 0 seek past.dbf past.ntx 2ABB
+# A count past the end of the file: refused as damaged, with the way out; repaired.
+python3 - <<'PY'
+data = bytearray(open("past.dbf", "rb").read())
+data[4] = 99
+open("past.dbf", "wb").write(data)
+PY
+run 3 info past.dbf
+has "dbtool repair" err
+run 0 repair past.dbf
+has "count 99 in the header, 5 records in the file"
+has "kept in past.dbf.bad2"
+# A sound table is left alone; an index whose header is gone needs its key given.
+run 0 repair as.dbf
+has "is right; the table is unchanged"
+printf 'x' > gone.ntx
+run 1 repair as.dbf gone.ntx
+has "gone.ntx: its key cannot be read" err
+has 'dbtool index as.dbf gone.ntx "KEY"' err
+
 # A truncated table is reported, not crashed on.
 head -c 200 as.dbf > cut.dbf
 run 3 check cut.dbf
