@@ -4,9 +4,11 @@
 // as text (filters, list columns), the settings file and screens that create variables at run time
 // ("M_" + field name) reach them by name. Names are case-insensitive.
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/value/value.h"
 
@@ -38,6 +40,20 @@ void memvar_new(std::string_view name, const Value& v);
 // Drops a run-time variable; typed globals stay.
 void memvar_release(std::string_view name);
 bool memvar_exists(std::string_view name);
+
+// A screen's own run-time variables, dropped when the screen's scope ends however it ends.
+class MemvarsReleased {
+public:
+    MemvarsReleased(std::initializer_list<const char*> names) : names_(names) {}
+    ~MemvarsReleased() {
+        for (const char* name : names_) memvar_release(name);
+    }
+    MemvarsReleased(const MemvarsReleased&) = delete;
+    MemvarsReleased& operator=(const MemvarsReleased&) = delete;
+
+private:
+    std::vector<const char*> names_;
+};
 
 // Puts every session variable back to its starting value and drops the variables created at
 // run time: the session as a fresh start has it.

@@ -157,11 +157,7 @@ int quick_add() {
     memvar_new("M_NINDEKS", proposed_code(a, b, same).substr(0, b.size()));
     memvar_new("M_NNAZWA", field_text("NAZWA"));
     if (has("KOD13")) memvar_new("M_NKOD13", std::string(field_text("KOD13").size(), ' '));
-    struct Release {
-        ~Release() {
-            for (const char* v : {"M_NINDEKS", "M_NNAZWA", "M_NKOD13"}) memvar_release(v);
-        }
-    } release;
+    const MemvarsReleased release{"M_NINDEKS", "M_NNAZWA", "M_NKOD13"};
     const ScreenImage under = SAVESCREEN();
     SCROLL(24, 0, 24, 79);
     __GET(24, 0, "M_NINDEKS", "@!", [] { return !blank(std::get<std::string>(*memvar_get("M_NINDEKS"))); });

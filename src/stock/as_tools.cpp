@@ -142,11 +142,7 @@ int copy_cards() {
     memvar_new("M_KGR", std::string(8, ' '));
     memvar_new("M_KODB", std::string(8, ' '));
     memvar_new("M_KDOKAD", std::string(40, ' '));
-    struct Release {
-        ~Release() {
-            for (const char* v : {"M_KMAG", "M_KGRUPA", "M_KGR", "M_KODB", "M_KDOKAD"}) memvar_release(v);
-        }
-    } release;
+    const MemvarsReleased release{"M_KMAG", "M_KGRUPA", "M_KGR", "M_KODB", "M_KDOKAD"};
     const ScreenImage under = SAVESCREEN();
     SCROLL(21, 0, 24, 79);
     DISPOUTAT(21, 0, "Mag:");
@@ -197,12 +193,7 @@ int group_change() {
     for (const auto& [name, width] : std::vector<std::pair<const char*, std::size_t>>{
              {"M_GR_Z", 8}, {"M_GR_NA", 8}, {"M_GR_PKWIU", 10}, {"M_GR_NPKWIU", 10}, {"M_GR_MAG", 1}, {"M_GR_IND", 8}})
         memvar_new(name, std::string(width, ' '));
-    struct Release {
-        ~Release() {
-            for (const char* v : {"M_GR_Z", "M_GR_NA", "M_GR_PKWIU", "M_GR_NPKWIU", "M_GR_MAG", "M_GR_IND"})
-                memvar_release(v);
-        }
-    } release;
+    const MemvarsReleased release{"M_GR_Z", "M_GR_NA", "M_GR_PKWIU", "M_GR_NPKWIU", "M_GR_MAG", "M_GR_IND"};
     const bool ok = form_box(9, 14, 12, 66, {[](std::string_view) {
                                  DISPOUTAT(10, 15, "Zamiana Grupy z ........ na ........ ");
                                  __GET(10, 31, "M_GR_Z", "@!");
