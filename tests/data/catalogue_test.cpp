@@ -127,13 +127,20 @@ TEST_F(CatalogueTest, ASecondLoneStartChangesNoTableOfThePeriod) {
 
 TEST_F(CatalogueTest, RecordsPastTheCountAreNotLostToTheRebuild) {
     ASSERT_TRUE(INIT_NTX());
-    add_records("24\\01\\slow", {{{"RD", std::string("FV ")}}, {{"RD", std::string("PA ")}}});
+    add_records("24\\01\\slow", {{{"RD", std::string("FV1")}}, {{"RD", std::string("PA ")}}});
     reset_workareas();
     // The count set back by one, as a copy killed between writing a record and raising it leaves it.
+    // The table already holds the working set of kinds, so the count is read, not assumed.
+    uint32_t count = 0;
     {
         std::fstream f("24/01/slow.dbf", std::ios::in | std::ios::out | std::ios::binary);
+        unsigned char bytes[4] = {};
+        f.seekg(4);
+        f.read(reinterpret_cast<char*>(bytes), 4);
+        count = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24;
+        const uint32_t lowered = count - 1;
         f.seekp(4);
-        f.put('\x01');
+        for (int i = 0; i < 4; ++i) f.put(static_cast<char>(lowered >> (8 * i) & 0xFF));
     }
     const auto size = fs::file_size("24/01/slow.dbf");
 
@@ -144,7 +151,10 @@ TEST_F(CatalogueTest, RecordsPastTheCountAreNotLostToTheRebuild) {
     EXPECT_EQ(fs::file_size("24/01/slow.dbf"), size);
     std::ifstream in("bledy.txt", std::ios::binary);
     const std::string log((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_NE(log.find("Plik 24\\01\\slow.dbf: 1 rek. poza licznikiem w naglowku (1 policzonych)"), std::string::npos) << log;
+    EXPECT_NE(log.find("Plik 24\\01\\slow.dbf: 1 rek. poza licznikiem w naglowku (" + std::to_string(count - 1) +
+                       " policzonych)"),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find("pozostawione do naprawy: dbtool repair 24/01/slow.dbf"), std::string::npos) << log;
 
     // Taken in: counted, indexed, found.
@@ -152,7 +162,7 @@ TEST_F(CatalogueTest, RecordsPastTheCountAreNotLostToTheRebuild) {
     hc.keys("t");
     ASSERT_TRUE(INIT_NTX());
     DBSELECTAREA("slow");
-    EXPECT_EQ(LASTREC(), 2);
+    EXPECT_EQ(LASTREC(), static_cast<long>(count));
     EXPECT_TRUE(DBSEEK("PA "));
 }
 
