@@ -136,22 +136,28 @@ class PrintingTest : public AppScreenTest {
             while (!stop_draining) {
                 pollfd p{master, POLLIN, 0};
                 if (::poll(&p, 1, 10) <= 0 || !(p.revents & POLLIN)) continue;
+                // Read under the lock, so bytes taken from the terminal are never in neither place.
+                const std::lock_guard<std::mutex> hold(arrived_lock);
                 const ssize_t n = ::read(master, buf, sizeof buf);
                 if (n <= 0) continue;
-                const std::lock_guard<std::mutex> hold(arrived_lock);
                 arrived.append(buf, static_cast<std::size_t>(n));
                 drained += n;
             }
         });
     }
-    // Until nothing waits in the terminal and the reader has taken everything.
+    // Until nothing waits in the terminal and nothing has arrived for a while: the terminal hands
+    // written bytes over later, and later still on a loaded machine.
     void settle() {
-        for (int i = 0; i < 500; ++i) {
+        int quiet = 0;
+        for (int i = 0; i < 500 && quiet < 5; ++i) {
             int waiting = 0;
             const long before = drained;
-            ::ioctl(master, FIONREAD, &waiting);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (waiting == 0 && drained == before) return;
+            {
+                const std::lock_guard<std::mutex> hold(arrived_lock);
+                ::ioctl(master, FIONREAD, &waiting);
+            }
+            quiet = waiting == 0 && drained == before ? quiet + 1 : 0;
         }
     }
 
