@@ -9,6 +9,7 @@
 #include "operators/rights.h"
 #include "platform/text/basic.h"
 #include "session/data.h"
+#include "session/operator.h"
 #include "session/program.h"
 #include "session/settings.h"
 #include "ui/console.h"
@@ -105,6 +106,20 @@ bool SPR_TEZ() {
     M_TEZ = term_for(letter(M_SPZ), M_TEZ);
     M_TERMIN = M_DATA + M_TEZ;
     DISPOUTAT(1, 46, M_TERMIN.dmy());
+    return true;
+}
+
+bool SPR_MAG() {
+    const char mag = letter(M_MAG);
+    const std::string mine = trim(M_NR_MAG);
+    if (!mine.empty() && mag != ' ' && mine.find(mag) == std::string::npos) {
+        _OKNO_("To nie jest twoj magazyn!");
+        return false;
+    }
+    if (mag == ' ' || mag == '0') {
+        _OKNO_("MUSISZ WPISAC NR MAGAZYNU");
+        return false;
+    }
     return true;
 }
 

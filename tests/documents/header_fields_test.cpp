@@ -56,4 +56,24 @@ TEST_F(KindsTest, ThePaymentFieldSetsTermAndDueDate) {
     EXPECT_EQ(M_TERMIN, M_DATA);
 }
 
+TEST_F(KindsTest, TheWarehouseFieldKeepsToTheOperatorsList) {
+    struct Case {
+        const char* list;
+        const char* mag;
+        bool accepted;
+        const char* message;
+    };
+    for (const Case& c : {Case{"", "3", true, ""}, Case{"12", "2", true, ""},
+                          Case{"12", "3", false, "To nie jest twoj magazyn!"},
+                          Case{"12", " ", false, "MUSISZ WPISAC NR MAGAZYNU"},
+                          Case{"", "0", false, "MUSISZ WPISAC NR MAGAZYNU"}}) {
+        M_NR_MAG = c.list;
+        M_MAG = c.mag;
+        EXPECT_EQ(SPR_MAG(), c.accepted) << c.list << "/" << c.mag;
+        if (c.message[0]) {
+            EXPECT_TRUE(told(c.message)) << c.message;
+        }
+    }
+}
+
 }  // namespace
