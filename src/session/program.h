@@ -67,6 +67,7 @@ SESSION_VAR(std::string, M_RD, "SD ");
 SESSION_VAR(std::string, M_NRD, std::string(8, ' '));
 SESSION_VAR(Date, M_DATA, Date());
 SESSION_VAR(Date, M_TERMIN, Date());
+SESSION_VAR(Date, M_DATA_FA, Date());  // the supplier's invoice date on purchases
 SESSION_VAR(Date, M_DATA_KON, Date());
 SESSION_VAR(Date, M_DATA_KO2, Date());
 SESSION_VAR(std::string, M_ODB, std::string(8, ' '));
