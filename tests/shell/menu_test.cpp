@@ -6,6 +6,7 @@
 #include "session/program.h"
 #include "shell/menu.h"
 #include "shell/service_screens.h"
+#include "data/settings_fixture.h"
 #include "ui/app_screen.h"
 #include "ui/kalk.h"
 
@@ -13,9 +14,12 @@ using namespace sklad;
 
 namespace {
 
-class MenuTest : public sklad::testing::AppScreenTest {
+// In a folder of its own: the entries that end the program write the settings files into the
+// current folder.
+class MenuTest : public sklad::testing::SettingsTest {
   protected:
     void SetUp() override {
+        SettingsTest::SetUp();
         M_PRAWA = std::string(20, ' ');
         M_PRAWA1 = std::string(20, 'N');
         M_PRAWA2 = "";
@@ -27,6 +31,7 @@ class MenuTest : public sklad::testing::AppScreenTest {
     void TearDown() override {
         M_PRAWA1 = std::string(20, 'N');
         M_PRAWA2 = "";
+        SettingsTest::TearDown();
     }
     // Runs the main menu with `keys` (which must end it) and returns the last screen.
     void run(const char* keys) {
