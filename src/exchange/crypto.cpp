@@ -1,6 +1,8 @@
 #include "exchange/crypto.h"
 
 #include <openssl/bio.h>
+#include <openssl/bn.h>
+#include <openssl/ec.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
@@ -58,7 +60,101 @@ std::string aes(std::string_view key, std::string_view iv, std::string_view in, 
     return out;
 }
 
+using Bio = std::unique_ptr<BIO, Deleter<BIO_free>>;
+using Cert = std::unique_ptr<X509, Deleter<X509_free>>;
+using MdCtx = std::unique_ptr<EVP_MD_CTX, Deleter<EVP_MD_CTX_free>>;
+using EcSig = std::unique_ptr<ECDSA_SIG, Deleter<ECDSA_SIG_free>>;
+
+Bio memory(std::string_view text) { return Bio(BIO_new_mem_buf(text.data(), static_cast<int>(text.size()))); }
+
+Cert read_certificate(std::string_view pem) {
+    Bio bio = memory(pem);
+    Cert cert(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr));
+    if (!cert) throw CryptoError("the certificate cannot be read");
+    return cert;
+}
+
+bool is_ec(EVP_PKEY* key) { return EVP_PKEY_base_id(key) == EVP_PKEY_EC; }
+
+// PSS padding for RSA keys; EC keys need nothing more than the digest.
+void qr_padding(EVP_PKEY_CTX* ctx, EVP_PKEY* key) {
+    if (is_ec(key)) return;
+    if (EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PSS_PADDING) <= 0 || EVP_PKEY_CTX_set_rsa_mgf1_md(ctx, EVP_sha256()) <= 0 ||
+        EVP_PKEY_CTX_set_rsa_pss_saltlen(ctx, 32) <= 0)
+        throw CryptoError("RSASSA-PSS is not available for this key");
+}
+
+constexpr int kP256Half = 32;
+
+void openssl_free(void* p) { OPENSSL_free(p); }
+
 }  // namespace
+
+std::string sign_for_qr(std::string_view private_key_pem, std::string_view text) {
+    Bio bio = memory(private_key_pem);
+    PKey key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr));
+    if (!key) throw CryptoError("the private key of the offline certificate cannot be read");
+    if (!is_ec(key.get()) && EVP_PKEY_base_id(key.get()) != EVP_PKEY_RSA) throw CryptoError("the offline key is neither RSA nor EC");
+    MdCtx md(EVP_MD_CTX_new());
+    EVP_PKEY_CTX* pctx = nullptr;
+    if (!md || EVP_DigestSignInit(md.get(), &pctx, EVP_sha256(), nullptr, key.get()) != 1) throw CryptoError("signing is not available");
+    qr_padding(pctx, key.get());
+    std::size_t n = 0;
+    if (EVP_DigestSign(md.get(), nullptr, &n, bytes(text), text.size()) != 1) throw CryptoError("signing failed");
+    std::string sig(n, '\0');
+    if (EVP_DigestSign(md.get(), reinterpret_cast<unsigned char*>(sig.data()), &n, bytes(text), text.size()) != 1)
+        throw CryptoError("signing failed");
+    sig.resize(n);
+    if (!is_ec(key.get())) return sig;
+    // OpenSSL gives DER; the link carries the fixed-length R || S.
+    const unsigned char* p = bytes(sig);
+    EcSig der(d2i_ECDSA_SIG(nullptr, &p, static_cast<long>(sig.size())));
+    if (!der) throw CryptoError("signing failed");
+    std::string out(2 * kP256Half, '\0');
+    auto* o = reinterpret_cast<unsigned char*>(out.data());
+    if (BN_bn2binpad(ECDSA_SIG_get0_r(der.get()), o, kP256Half) != kP256Half ||
+        BN_bn2binpad(ECDSA_SIG_get0_s(der.get()), o + kP256Half, kP256Half) != kP256Half)
+        throw CryptoError("the EC key is not a P-256 key");
+    return out;
+}
+
+bool verify_for_qr(std::string_view certificate_pem, std::string_view text, std::string_view signature) {
+    Cert cert = read_certificate(certificate_pem);
+    PKey key(X509_get_pubkey(cert.get()));
+    if (!key) throw CryptoError("the certificate holds no public key");
+    std::string sig(signature);
+    if (is_ec(key.get())) {
+        if (sig.size() != 2 * kP256Half) return false;
+        EcSig s(ECDSA_SIG_new());
+        BIGNUM* r = BN_bin2bn(bytes(sig), kP256Half, nullptr);
+        BIGNUM* v = BN_bin2bn(bytes(sig) + kP256Half, kP256Half, nullptr);
+        if (!s || !r || !v || ECDSA_SIG_set0(s.get(), r, v) != 1) {
+            BN_free(r);
+            BN_free(v);
+            throw CryptoError("out of memory");
+        }
+        unsigned char* p = nullptr;
+        int n = i2d_ECDSA_SIG(s.get(), &p);
+        if (n <= 0) throw CryptoError("out of memory");
+        sig.assign(reinterpret_cast<char*>(p), static_cast<std::size_t>(n));
+        OPENSSL_free(p);
+    }
+    MdCtx md(EVP_MD_CTX_new());
+    EVP_PKEY_CTX* pctx = nullptr;
+    if (!md || EVP_DigestVerifyInit(md.get(), &pctx, EVP_sha256(), nullptr, key.get()) != 1) throw CryptoError("verifying is not available");
+    qr_padding(pctx, key.get());
+    return EVP_DigestVerify(md.get(), bytes(sig), sig.size(), bytes(text), text.size()) == 1;
+}
+
+std::string certificate_serial(std::string_view certificate_pem) {
+    Cert cert = read_certificate(certificate_pem);
+    std::unique_ptr<BIGNUM, Deleter<BN_free>> bn(ASN1_INTEGER_to_BN(X509_get_serialNumber(cert.get()), nullptr));
+    if (!bn) throw CryptoError("the certificate has no serial number");
+    std::unique_ptr<char, Deleter<openssl_free>> hex(BN_bn2hex(bn.get()));
+    std::string out(hex.get());
+    if (out.size() % 2) out.insert(0, "0");
+    return out;
+}
 
 std::string sha256(std::string_view data) {
     std::string out(32, '\0');

@@ -15,7 +15,20 @@ std::string kod_i_url(std::string_view base, std::string_view seller_nip, platfo
     std::snprintf(date, sizeof date, "%02d-%02d-%04d", issued.day(), issued.month(), issued.year());
     std::string url(base);
     while (!url.empty() && url.back() == '/') url.pop_back();
-    return url + "/invoice/" + std::string(seller_nip) + "/" + date + "/" + base64url(sha256(invoice_xml));
+    return url + "/invoice/" + std::string(seller_nip) + "/" + date + "/" + invoice_hash(invoice_xml);
+}
+
+std::string invoice_hash(std::string_view invoice_xml) { return base64url(sha256(invoice_xml)); }
+
+std::string kod_ii_url(std::string_view base, std::string_view context_nip, std::string_view seller_nip,
+                       const OfflineCertificate& certificate, std::string_view invoice_hash) {
+    std::string url(base);
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    url += "/certificate/Nip/" + std::string(context_nip) + "/" + std::string(seller_nip) + "/" +
+           certificate_serial(certificate.certificate_pem) + "/" + std::string(invoice_hash);
+    const std::size_t scheme = url.find("://");
+    const std::string signed_part = scheme == std::string::npos ? url : url.substr(scheme + 3);
+    return url + "/" + base64url(sign_for_qr(certificate.private_key_pem, signed_part));
 }
 
 QrSymbol qr_encode(std::string_view text) {

@@ -17,6 +17,21 @@ inline constexpr const char* kQrTest = "https://qr-test.ksef.mf.gov.pl";
 // "{base}/invoice/{NIP}/{DD-MM-YYYY}/{SHA-256 of the XML in Base64URL}"
 std::string kod_i_url(std::string_view base, std::string_view seller_nip, platform::Date issued, std::string_view invoice_xml);
 
+// The SHA-256 of the invoice's XML in Base64URL, as both codes carry it.
+std::string invoice_hash(std::string_view invoice_xml);
+
+// The firm's KSeF certificate of the offline kind: what signs KOD II.
+struct OfflineCertificate {
+    std::string certificate_pem;
+    std::string private_key_pem;  // a secret like the token: kept on this computer only
+};
+
+// KOD II, printed beside KOD I on an invoice issued offline, proves who issued it:
+// "{base}/certificate/Nip/{context NIP}/{seller NIP}/{certificate serial}/{invoice hash}/{signature}",
+// the signature (Base64URL) taken over the link without "https://". Throws CryptoError on a bad key.
+std::string kod_ii_url(std::string_view base, std::string_view context_nip, std::string_view seller_nip,
+                       const OfflineCertificate& certificate, std::string_view invoice_hash);
+
 // A square of modules, dark or light, without the quiet zone.
 struct QrSymbol {
     int size = 0;

@@ -71,6 +71,47 @@ TEST(KsefConfig, TokenPerFirmFromThisComputersFile) {
     fs::remove_all(dir);
 }
 
+// KOD II with both kinds of offline key (test keys made for these cases, serial 01F20A5D352AE590):
+// the link as the ministry prints it, signed over the link without the scheme.
+TEST(KodII, SignedLinkWithRsaPssAndEcdsaKeys) {
+    const std::string hash = "UtQp9Gpc51y-u3xApZjIjgkpZ01js-J8KflSPW8WzIE";
+    const std::string path = "qr-test.ksef.mf.gov.pl/certificate/Nip/1111111111/1111111111/01F20A5D352AE590/" + hash;
+    for (const char* kind : {"rsa", "ec"}) {
+        const fs::path dir = fs::path(SKLAD_TESTS_DIR) / "exchange" / "offline";
+        OfflineCertificate cert{read_file(dir / (std::string(kind) + ".crt")), read_file(dir / (std::string(kind) + ".key"))};
+        const std::string url = kod_ii_url(std::string(kQrTest) + "/", "1111111111", "1111111111", cert, hash);
+        ASSERT_EQ(url.rfind("https://" + path + "/", 0), 0u) << url;
+        std::string sig = url.substr(8 + path.size() + 1);
+        EXPECT_EQ(sig.find_first_of("+/="), std::string::npos) << "Base64URL without padding";
+        for (char& c : sig) c = c == '-' ? '+' : c == '_' ? '/' : c;
+        while (sig.size() % 4) sig += '=';
+        const std::string raw = base64_decode(sig);
+        if (std::string(kind) == "ec") {
+            EXPECT_EQ(raw.size(), 64u) << "R || S, not DER";
+        }
+        EXPECT_TRUE(verify_for_qr(cert.certificate_pem, path, raw)) << kind;
+        EXPECT_FALSE(verify_for_qr(cert.certificate_pem, path + "x", raw)) << kind;
+        EXPECT_NO_THROW(qr_encode(url));
+    }
+    EXPECT_THROW(kod_ii_url(kQrTest, "1", "1", OfflineCertificate{"not a certificate", "not a key"}, hash), CryptoError);
+}
+
+TEST(KsefConfig, OfflineCertificatePerFirmFromThisComputersFile) {
+    fs::path dir = fresh_folder("offline");
+    const fs::path keys = fs::path(SKLAD_TESTS_DIR) / "exchange" / "offline";
+    std::ofstream(dir / "ksef") << "token=T\noffline_certificate.5261040828=" << (keys / "ec.crt").string()
+                                << "\noffline_key.5261040828=" << (keys / "ec.key").string() << "\n"
+                                << "offline_certificate=" << (keys / "rsa.crt").string() << "\noffline_key=" << (dir / "gone.key").string()
+                                << "\n";
+    auto firm = read_offline_certificate("5261040828", dir / "ksef");
+    ASSERT_TRUE(firm);
+    EXPECT_EQ(firm->certificate_pem, read_file(keys / "ec.crt"));
+    EXPECT_EQ(firm->private_key_pem, read_file(keys / "ec.key"));
+    EXPECT_FALSE(read_offline_certificate("7740001454", dir / "ksef")) << "a key file that cannot be read gives KOD I only";
+    EXPECT_FALSE(read_offline_certificate("5261040828", dir / "missing"));
+    fs::remove_all(dir);
+}
+
 TEST(KsefClient, SendsNumbersAndReceiptsRefusesBadDocumentsAndDuplicates) {
     SimProcess sim;
     KsefClient c(sim.settings());
