@@ -104,6 +104,8 @@ SESSION_VAR(std::string, MM_RD, std::string(3, ' '));
 SESSION_VAR(std::string, MM_NRD, std::string(8, ' '));
 SESSION_VAR(std::string, M_NR_ZAM, std::string(8, ' '));
 SESSION_VAR(std::string, M_UWAGI, std::string(50, ' '));
+SESSION_VAR(std::string, M_ODBIORCA, std::string(50, ' '));  // remarks, or the document referred to
+SESSION_VAR(std::string, M_ODBIORC1, std::string(50, ' '));  // second remarks line, reason of a correction
 SESSION_VAR(std::string, M_KIER, std::string(3, ' '));
 SESSION_VAR(std::string, M_K_E, " ");
 SESSION_VAR(std::string, M_NIP1, " ");
