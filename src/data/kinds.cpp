@@ -33,7 +33,7 @@ struct Rule {
     bool (*bound)(const Kind&) = nullptr;    // the class the switch applies to
 };
 
-const std::array<Rule, 24> kRules = {{
+const std::array<Rule, 32> kRules = {{
     {Keyword::Exempt, "[ZW]"},
     {Keyword::Disk, "DYSK", "DISK"},
     {Keyword::ResetEachPeriod, "ZERUJ1.NRD"},
@@ -58,6 +58,14 @@ const std::array<Rule, 24> kRules = {{
     {Keyword::Fiscal, "[FISK]"},
     {Keyword::NoTaxNumber, "PUSTYNIP"},
     {Keyword::Route, "KIER"},
+    {Keyword::NoPerRate, "-GROSZ"},
+    {Keyword::Export, "EXPORT"},
+    {Keyword::GrossListTotal, "(-E)"},
+    {Keyword::AtPurchasePrice, "[RTP]"},
+    {Keyword::ForcedRate, "VAT=["},
+    {Keyword::MarginInvoice, "FAKTURA VAT MARZA"},
+    {Keyword::AskCurrency, "WALUT", "EUR"},
+    {Keyword::EuroPreset, " EUR", "[EUR]"},
 }};
 
 const Rule& rule(Keyword w) {
@@ -124,6 +132,12 @@ std::string reserved_prefix(std::string_view rd) {
 }
 
 std::string reserved_message(std::string_view rd) { return std::string(rd) + " zarezerwowane dla innych celow"; }
+
+std::optional<std::string> forced_vat_code(std::string_view opis) {
+    const std::size_t at = opis.find("VAT=[");
+    if (at == std::string_view::npos || opis.size() < at + 8 || opis[at + 7] != ']') return std::nullopt;
+    return std::string(opis.substr(at + 5, 2));
+}
 
 bool opis_has(std::string_view opis, Keyword w) {
     const Rule& r = rule(w);

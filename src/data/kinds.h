@@ -92,6 +92,14 @@ enum class Keyword {
     Fiscal,              // "[FISK]": an invoice without a tax number only warns
     NoTaxNumber,         // "PUSTYNIP": an invoice without a tax number passes
     Route,               // "KIER": the customer's route code blinks on the header
+    NoPerRate,           // "-GROSZ": the per-rate VAT rule is off
+    Export,              // "EXPORT": lines at rate 0 on sale kinds, F2 only at rate 0 or 1
+    GrossListTotal,      // "(-E)": the total line shows the lines at the cards' gross list prices
+    AtPurchasePrice,     // "[RTP]" on PDC kinds: lines at the purchase price without VAT
+    ForcedRate,          // "VAT=[" + two characters + "]": every line at that rate
+    MarginInvoice,       // "FAKTURA VAT MARZA": VAT on the margin over CENA3
+    AskCurrency,         // "WALUT" / "EUR": the currency dialog opens for a new document
+    EuroPreset,          // " EUR" / "[EUR]": the currency dialog proposes EUR
 };
 
 // Whether the kind has the switch: its text in the description and, for a switch bound to a
@@ -108,6 +116,9 @@ std::optional<std::string> correction_reason(std::string_view opis);
 std::optional<char> forced_payment(std::string_view opis);
 // The term in days after "TEZ=" (up to three digits).
 std::optional<int> forced_term(std::string_view opis);
+
+// The two characters of "VAT=[xx]"; nullopt without the keyword or its closing "]".
+std::optional<std::string> forced_vat_code(std::string_view opis);
 
 // ---- the table
 // The kind of that code in `slow` (the area's position and the selected area kept); nullopt when

@@ -117,6 +117,11 @@ SESSION_VAR(Decimal, M_SRAB, Decimal());
 SESSION_VAR(Decimal, M_UTARG, Decimal());
 SESSION_VAR(bool, PODSTAWA_CENA0, true);
 SESSION_VAR(bool, DOW_BLOKUJ, false);
+// the document's price level, currency of the line prices and last total
+SESSION_VAR(int, M_POZIOM, 1);
+SESSION_VAR(std::string, M_WALUTA_X, " ");  // "X": the line prices are in M_WALUTA already
+SESSION_VAR(Decimal, M0_WARTOSC, Decimal());
+SESSION_VAR(bool, PRAWA_9, true);  // purchase figures shown in the discount dialog (Alt-V)
 
 // ---- the current item
 SESSION_VAR(std::string, M_MAG, "1");

@@ -58,6 +58,23 @@ NetVatGross from_gross(const Decimal& gross, const Decimal& rate) {
     return {net, gross - net, gross};
 }
 
+NetVatGross net_line(const Decimal& quantity, const Decimal& price, const Decimal& rate) {
+    const Decimal value = NEWROUND(quantity * price, 2);
+    const Decimal vat = NEWROUND(value * rate / kHundred, 2);
+    return {value, vat, value + vat};
+}
+
+NetVatGross gross_line(const Decimal& quantity, const Decimal& price, const Decimal& rate) {
+    const Decimal gross = NEWROUND(quantity * price, 2);
+    return {gross, vat_extracted(gross, rate), gross};
+}
+
+Decimal vat_extracted(const Decimal& gross, const Decimal& rate) {
+    return NEWROUND(gross * rate / (rate + kHundred), 2);
+}
+
+Decimal vat_difference(const Decimal& gross, const Decimal& rate) { return gross - net_of(gross, rate); }
+
 Decimal gross_of(const Decimal& net, const Decimal& rate) { return NEWROUND(net * (Decimal(1) + rate / kHundred), 2); }
 
 Decimal net_of(const Decimal& gross, const Decimal& rate) { return NEWROUND(gross / (Decimal(1) + rate / kHundred), 2); }

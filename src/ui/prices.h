@@ -39,6 +39,16 @@ struct NetVatGross {
 NetVatGross from_net(const Decimal& net, const Decimal& rate);
 // net := NEWROUND(gross / (1 + r / 100), 2), VAT := gross - net.
 NetVatGross from_gross(const Decimal& gross, const Decimal& rate);
+// One document line. A net line: value := NEWROUND(q x price, 2), VAT := NEWROUND(value x r/100, 2),
+// gross := value + VAT. A gross line keeps its gross amount as its value too; its VAT is the
+// extracted form. `net` carries the line's value (WARTOSC).
+NetVatGross net_line(const Decimal& quantity, const Decimal& price, const Decimal& rate);
+NetVatGross gross_line(const Decimal& quantity, const Decimal& price, const Decimal& rate);
+// The VAT inside a gross amount, extracted: NEWROUND(gross x r / (r + 100), 2).
+Decimal vat_extracted(const Decimal& gross, const Decimal& rate);
+// The VAT inside a gross amount as the totals normalise it: gross - NEWROUND(gross / (1 + r/100), 2).
+Decimal vat_difference(const Decimal& gross, const Decimal& rate);
+
 // The one-step forms of the bulk tools: NEWROUND(net x (1 + r/100), 2) and its inverse.
 Decimal gross_of(const Decimal& net, const Decimal& rate);
 Decimal net_of(const Decimal& gross, const Decimal& rate);
