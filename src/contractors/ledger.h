@@ -1,0 +1,108 @@
+#pragma once
+// The settlements ledger: open entries in fa_N, the journal of pairings fa_nx, and the contractor
+// totals OBWN/OBMA that must equal the home-currency sums of the contractor's open entries.
+//
+// The rules here are plain routines over values, so the list screen, the cash documents and the
+// checks all decide the same way. Amounts are compared at two decimals throughout.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "data/engine.h"
+
+namespace sklad {
+
+// One entry as fa_N, fa_nx and the settlement list hold it.
+struct Entry {
+    std::string R_P, RD, NRD, MAG, TRESC, KTO, ODB, SPZ, ZAP, WALUTA_X, WALUTA;
+    Date DATA, TERMIN;
+    Decimal OBWN, OBMA, TEZ, KURS;
+    long recno = 0; // where it was read from
+};
+
+// An amount in home currency: with a rate above 0 the amount is in the entry's currency.
+Decimal home_value(Decimal amount, Decimal kurs);
+// Two amounts equal as the program compares money: at two decimals.
+bool same_amount(Decimal a, Decimal b);
+
+// The mark counters of a settlement list.
+struct Marks {
+    int LW = 0, LM = 0;     // marked entries with a debit, with a credit (one entry may count in both)
+    Decimal LWN, LMA;       // home-currency sums of the marked debits, credits
+    Decimal LWNUSD, LMAUSD; // the same without conversion
+};
+// Adds (`sign` 1) or removes (`sign` -1) an entry from the counters.
+void count_mark(Marks& m, const Entry& e, int sign);
+// The home sums or the unconverted sums agree at two decimals.
+bool balanced(const Marks& m);
+
+// What F10 does with the marked entries.
+enum class SettleOutcome {
+    NothingMarked, // bell, "BAW SIE CZYMS INNYM LUB ZAZNACZ COS"
+    MarkMore,      // bell, "ZAZNACZ COS JESZCZE"
+    Pair,          // balanced: paired
+    Compensate,    // unbalanced: compensation asked for
+    NoticeOnly,    // unbalanced with KOMPENSA.NOT: the notice only
+};
+SettleOutcome settle_outcome(const Marks& m, bool kompensa_not);
+
+// The compensation of an unbalanced selection: the side that is heavier ("W" debit, "M" credit),
+// the difference K carried forward, and the currency of the last marked entry on that side.
+struct CompensationPlan {
+    char side = 'W';
+    Decimal k;
+    std::string waluta_x, waluta;
+    Decimal kurs;
+};
+CompensationPlan compensation_plan(const Marks& m, const std::vector<Entry>& marked);
+// The two "KO" entries of a plan for contractor kto/odb on `today`: the first carries K on the
+// lighter side (it balances the selection and is paired), the second on the heavier side (open).
+std::pair<Entry, Entry> compensation_entries(const CompensationPlan& plan, std::string_view reference,
+                                             std::string_view kto, std::string_view odb, Date today);
+// The reference text: from the last marked invoice, purchase or compensation entry; else "KO " + date.
+std::string compensation_reference(const std::vector<Entry>& marked, Date today);
+
+// The offers of F3: empty when nothing is marked or the selection is balanced ("ZAZNACZ COS").
+std::vector<std::string> payment_offers(const Marks& m);
+// The purpose text of a payment for the marked entries.
+std::string payment_purpose(const std::vector<Entry>& marked);
+// Group letter of a payment entry or header: "R" for "NOU" and kinds beginning "KP", else "P".
+std::string payment_group_letter(std::string_view rd);
+// Payment method of a payment header: "G" for KP, KW and BDW, "P" for PP, else blank.
+std::string payment_spz(std::string_view rd);
+// The payment entry that balances the marked entries (PP_DODAJ): kind, number, date, purpose.
+Entry payment_entry(const Marks& m, std::string_view rd, std::string_view nrd, Date date,
+                    std::string_view purpose, std::string_view kto, std::string_view odb, bool currency);
+
+// A pairing's stamp one second later ("23:59:59" goes to the next day).
+std::pair<Date, std::string> next_second(Date date, std::string_view hhmmss);
+
+// ---- the tables (ledger_entry.cpp, ledger_ops.cpp, ledger_check.cpp)
+// The current record of the selected area as an entry (fields it lacks stay empty).
+Entry read_entry();
+// Writes the entry's fields the selected table has into its current (locked) record.
+void write_entry(const Entry& e);
+
+// What a pairing did.
+struct PairResult {
+    bool done = false; // the locks were had and every marked entry was found: all moved
+    int missing = 0;   // marked entries no longer open (another copy paired or deleted them)
+    Date r_data;       // the package's stamp
+    std::string r_czas;
+};
+// Moves the marked entries (as the list holds them) of contractor kto/odb from fa_N into the
+// journal under one stamp unique in the journal, and reduces the contractor's totals by what
+// moved, all under the locks taken first. When any marked entry is gone nothing moves.
+PairResult pair_entries(std::string_view kto, std::string_view odb, const std::vector<Entry>& marked);
+// Appends open entries for contractor kto/odb to fa_N and adds them to its totals, under the locks
+// taken first; each entry's recno is set. False (nothing written) when a lock failed.
+bool add_open_entries(std::string_view kto, std::string_view odb, std::vector<Entry>& entries);
+
+// The invariant: every contractor's OBWN/OBMA equal the home sums of its open entries, every open
+// entry has its contractor, and every journal package (one stamp) is of one contractor and
+// balances. One line per fault, in the program's words; empty when the ledger is sound.
+std::vector<std::string> check_settlements();
+
+} // namespace sklad

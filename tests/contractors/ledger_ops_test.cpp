@@ -1,0 +1,151 @@
+// Changes of the shared ledger: pairing into the journal, appending entries, the locks taken
+// first; the invariant check after each.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "contractors/ledger.h"
+#include "contractors_fixture.h"
+
+namespace sklad::testing {
+namespace {
+
+Decimal num(const char* s) {
+    return *Decimal::parse(s);
+}
+
+class LedgerTest : public ContractorTest {
+  protected:
+    void SetUp() override {
+        ContractorTest::SetUp();
+        open("fa_nx");
+        customer("ALFA", "ALFA HURT");
+    }
+    // An open entry of ALFA written as a posting would, with the totals raised to match.
+    Entry open_entry(const char* rd, const char* nrd, const char* wn, const char* ma) {
+        Entry e;
+        e.RD = rd;
+        e.NRD = pad(nrd, 8);
+        e.DATA = Date::from_ymd(2024, 1, 10);
+        e.MAG = "1";
+        e.KTO = "O";
+        e.ODB = pad("ALFA", 8);
+        e.OBWN = num(wn);
+        e.OBMA = num(ma);
+        std::vector<Entry> one{e};
+        EXPECT_TRUE(add_open_entries("O", e.ODB, one));
+        return one.front();
+    }
+    static int live(const std::string& alias) {
+        table::Table t(alias + ".dbf", table::OpenMode::ReadOnly);
+        int n = 0;
+        for (t.go_top(); !t.eof(); t.skip(1))
+            if (!t.deleted()) ++n;
+        return n;
+    }
+    static std::set<std::string> stamps() {
+        table::Table t("fa_nx.dbf", table::OpenMode::ReadOnly);
+        std::set<std::string> s;
+        for (t.go_top(); !t.eof(); t.skip(1))
+            if (!t.deleted())
+                s.insert(std::get<Date>(t.get("R_DATA")).dtos() + std::get<std::string>(t.get("R_CZAS")));
+        return s;
+    }
+};
+
+TEST_F(LedgerTest, PairingMovesTheMarkedEntriesUnderOneStampAndLowersTheTotals) {
+    const Entry fv = open_entry("FV ", "1", "100.00", "0"), kp = open_entry("KP ", "1", "0", "100.00");
+    open_entry("FV ", "2", "40.00", "0");
+    EXPECT_EQ(stored_field("zo", "ALFA", "OBWN"), "140");
+    EXPECT_TRUE(check_settlements().empty());
+
+    const PairResult r = pair_entries("O", fv.ODB, {fv, kp});
+    EXPECT_TRUE(r.done);
+    EXPECT_EQ(r.missing, 0);
+    EXPECT_EQ(live("fa_N"), 1);
+    EXPECT_EQ(live("fa_nx"), 2);
+    EXPECT_EQ(stamps().size(), 1u);
+    EXPECT_EQ(stored_field("zo", "ALFA", "OBWN"), "40");
+    EXPECT_EQ(stored_field("zo", "ALFA", "OBMA"), "0");
+    EXPECT_EQ(check_settlements(), std::vector<std::string>{});
+}
+
+TEST_F(LedgerTest, APairingWithAnEntryAlreadyGoneMovesNothing) {
+    const Entry fv = open_entry("FV ", "1", "100.00", "0"), kp = open_entry("KP ", "1", "0", "100.00"),
+                kp2 = open_entry("KP ", "2", "0", "100.00");
+    // Another copy paired the invoice with the first receipt meanwhile.
+    ASSERT_TRUE(pair_entries("O", fv.ODB, {fv, kp}).done);
+    const PairResult r = pair_entries("O", fv.ODB, {fv, kp2});
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(r.missing, 1);
+    EXPECT_EQ(live("fa_N"), 1) << "the second receipt stays open";
+    EXPECT_EQ(live("fa_nx"), 2);
+    EXPECT_EQ(stored_field("zo", "ALFA", "OBMA"), "100");
+    EXPECT_EQ(check_settlements(), std::vector<std::string>{});
+}
+
+TEST_F(LedgerTest, TwoPairingsInOneSecondGetTheirOwnStamps) {
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i);
+        const Entry fv = open_entry("FV ", n.c_str(), "10.00", "0"),
+                    kp = open_entry("KP ", n.c_str(), "0", "10.00");
+        ASSERT_TRUE(pair_entries("O", fv.ODB, {fv, kp}).done);
+    }
+    EXPECT_EQ(stamps().size(), 3u) << "the clock stood still: each package takes the next free second";
+    EXPECT_EQ(check_settlements(), std::vector<std::string>{});
+}
+
+TEST_F(LedgerTest, TheCheckNamesDriftedTotalsAndUnbalancedPackages) {
+    open_entry("FV ", "1", "100.00", "0");
+    DBSELECTAREA("zo");
+    ORDSETFOCUS(1);
+    ASSERT_TRUE(DBSEEK(pad("ALFA", 8)));
+    ASSERT_TRUE(REC_LOCK(1));
+    FIELDPUT("OBWN", num("90"));
+    DBUNLOCK();
+    add("fa_nx", {{"KTO", std::string("O")},
+                  {"ODB", pad("ALFA", 8)},
+                  {"OBWN", num("5")},
+                  {"R_DATA", Date::from_ymd(2024, 1, 2)},
+                  {"R_CZAS", std::string("10:00:00")}});
+    const std::vector<std::string> faults = check_settlements();
+    ASSERT_EQ(faults.size(), 2u);
+    EXPECT_EQ(faults[0], "O ALFA: OBWN 90.00 <> 100.00");
+    EXPECT_EQ(faults[1], "Pakiet 20240102 10:00:00 nie bilansuje sie: 5.00 <> 0.00");
+}
+
+// A copy holding the fa_N table lock until told to let go.
+TEST_F(LedgerTest, ABusyLedgerChangesNothing) {
+    const Entry fv = open_entry("FV ", "1", "100.00", "0"), kp = open_entry("KP ", "1", "0", "100.00");
+    DBCOMMITALL();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        table::Table t("fa_n.dbf", table::OpenMode::Shared);
+        if (!t.lock_table()) _exit(1);
+        std::ofstream("locked") << "x";
+        while (!std::filesystem::exists("release"))
+            std::this_thread::yield();
+        _exit(0);
+    }
+    while (!std::filesystem::exists("locked"))
+        std::this_thread::yield();
+    EXPECT_FALSE(pair_entries("O", fv.ODB, {fv, kp}).done);
+    std::vector<Entry> more{kp};
+    EXPECT_FALSE(add_open_entries("O", fv.ODB, more));
+    EXPECT_TRUE(shown("Rozrachunki zajete - sprobuj pozniej"));
+    std::ofstream("release") << "x";
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(live("fa_N"), 2);
+    EXPECT_EQ(live("fa_nx"), 0);
+    EXPECT_EQ(stored_field("zo", "ALFA", "OBWN"), "100");
+    EXPECT_EQ(check_settlements(), std::vector<std::string>{});
+}
+
+} // namespace
+} // namespace sklad::testing
