@@ -96,6 +96,11 @@ struct PairResult {
 // journal under one stamp unique in the journal, and reduces the contractor's totals by what
 // moved, all under the locks taken first. When any marked entry is gone nothing moves.
 PairResult pair_entries(std::string_view kto, std::string_view odb, const std::vector<Entry>& marked);
+// Compensation of an unbalanced selection in one locked step: when every marked entry is still
+// open, appends both "KO" entries to fa_N (and the totals) and pairs the marked entries with the
+// first of them; the second stays open, the difference carried forward.
+PairResult compensate(std::string_view kto, std::string_view odb, const std::vector<Entry>& marked,
+                      Entry& ko_paired, Entry& ko_open);
 // Appends open entries for contractor kto/odb to fa_N and adds them to its totals, under the locks
 // taken first; each entry's recno is set. False (nothing written) when a lock failed.
 bool add_open_entries(std::string_view kto, std::string_view odb, std::vector<Entry>& entries);

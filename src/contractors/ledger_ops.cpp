@@ -168,50 +168,10 @@ void copy_to_journal(const std::pair<Date, std::string>& stamp) {
 
 } // namespace
 
-PairResult pair_entries(std::string_view kto, std::string_view odb, const std::vector<Entry>& marked) {
-    PairResult r;
-    SelectedArea back;
-    const bool journal = SELECT("fa_nx") > 0;
-    DBSELECTAREA("fa_N");
-    KeptOrder order;
-    LedgerLocks locks(kto, odb, journal);
-    if (!locks.ok()) return r;
-    // All or nothing: a package without one of its entries would not balance.
-    std::set<long> taken;
-    std::vector<long> found;
-    for (const Entry& m : marked) {
-        const long recno = find_open(m, taken);
-        if (recno == 0) {
-            ++r.missing;
-            continue;
-        }
-        taken.insert(recno);
-        found.push_back(recno);
-    }
-    if (r.missing > 0) return r;
-    std::pair<Date, std::string> stamp{DATE(), TIME().substr(0, 8)};
-    if (journal) stamp = free_stamp();
-    Decimal wn, ma;
-    for (long recno : found) {
-        DBSELECTAREA("fa_N");
-        DBGOTO(recno);
-        const Entry e = read_entry();
-        if (journal) copy_to_journal(stamp);
-        DBDELETE();
-        wn += home_value(e.OBWN, e.KURS);
-        ma += home_value(e.OBMA, e.KURS);
-    }
-    locks.add_to_totals(-wn, -ma);
-    r.done = true;
-    r.r_data = stamp.first;
-    r.r_czas = stamp.second;
-    return r;
-}
+namespace {
 
-bool add_open_entries(std::string_view kto, std::string_view odb, std::vector<Entry>& entries) {
-    SelectedArea back;
-    LedgerLocks locks(kto, odb, false);
-    if (!locks.ok()) return false;
+// Appends entries to fa_N under the locks; their home sums are added to the totals.
+void append_locked(LedgerLocks& locks, std::vector<Entry>& entries) {
     Decimal wn, ma;
     for (Entry& e : entries) {
         DBSELECTAREA("fa_N");
@@ -224,6 +184,89 @@ bool add_open_entries(std::string_view kto, std::string_view odb, std::vector<En
         ma += home_value(e.OBMA, e.KURS);
     }
     locks.add_to_totals(wn, ma);
+}
+
+// Finds every marked entry first, then moves them all; nothing when one is missing.
+void pair_locked(LedgerLocks& locks, const std::vector<Entry>& marked, bool journal, PairResult& r) {
+    std::set<long> taken;
+    std::vector<long> found;
+    for (const Entry& m : marked) {
+        const long recno = find_open(m, taken);
+        if (recno == 0) {
+            ++r.missing;
+            continue;
+        }
+        taken.insert(recno);
+        found.push_back(recno);
+    }
+    if (r.missing > 0) return;
+    std::pair<Date, std::string> stamp{DATE(), TIME().substr(0, 8)};
+    if (journal) stamp = free_stamp();
+    Decimal wn, ma;
+    for (long recno : found) {
+        DBSELECTAREA("fa_N");
+        DBGOTO(recno);
+        const Entry e = read_entry();
+        if (journal) copy_to_journal(stamp);
+        DBSELECTAREA("fa_N");
+        DBDELETE();
+        wn += home_value(e.OBWN, e.KURS);
+        ma += home_value(e.OBMA, e.KURS);
+    }
+    locks.add_to_totals(-wn, -ma);
+    r.done = true;
+    r.r_data = stamp.first;
+    r.r_czas = stamp.second;
+}
+
+// The marked entries all still open, checked before anything is appended.
+bool all_open(const std::vector<Entry>& marked, PairResult& r) {
+    std::set<long> taken;
+    for (const Entry& m : marked) {
+        const long recno = find_open(m, taken);
+        if (recno == 0) ++r.missing;
+        taken.insert(recno);
+    }
+    return r.missing == 0;
+}
+
+} // namespace
+
+PairResult pair_entries(std::string_view kto, std::string_view odb, const std::vector<Entry>& marked) {
+    PairResult r;
+    SelectedArea back;
+    const bool journal = SELECT("fa_nx") > 0;
+    DBSELECTAREA("fa_N");
+    KeptOrder order;
+    LedgerLocks locks(kto, odb, journal);
+    if (locks.ok()) pair_locked(locks, marked, journal, r);
+    return r;
+}
+
+PairResult compensate(std::string_view kto, std::string_view odb, const std::vector<Entry>& marked,
+                      Entry& ko_paired, Entry& ko_open) {
+    PairResult r;
+    SelectedArea back;
+    const bool journal = SELECT("fa_nx") > 0;
+    DBSELECTAREA("fa_N");
+    KeptOrder order;
+    LedgerLocks locks(kto, odb, journal);
+    if (!locks.ok() || !all_open(marked, r)) return r;
+    std::vector<Entry> both{ko_paired, ko_open};
+    append_locked(locks, both);
+    ko_paired.recno = both[0].recno;
+    ko_open.recno = both[1].recno;
+    std::vector<Entry> package = marked;
+    package.push_back(ko_paired);
+    pair_locked(locks, package, journal, r);
+    return r;
+}
+
+bool add_open_entries(std::string_view kto, std::string_view odb, std::vector<Entry>& entries) {
+    SelectedArea back;
+    LedgerLocks locks(kto, odb, false);
+    if (!locks.ok()) return false;
+    append_locked(locks, entries);
     return true;
 }
 

@@ -99,6 +99,22 @@ TEST_F(LedgerTest, TwoPairingsInOneSecondGetTheirOwnStamps) {
     EXPECT_EQ(check_settlements(), std::vector<std::string>{});
 }
 
+TEST_F(LedgerTest, CompensationPairsWhatBalancesAndCarriesTheDifference) {
+    const Entry fv = open_entry("FV ", "123", "100.00", "0"), kp = open_entry("KP ", "7", "0", "99.99");
+    const std::vector<Entry> marked{fv, kp};
+    Marks m;
+    for (const Entry& e : marked) count_mark(m, e, 1);
+    const CompensationPlan plan = compensation_plan(m, marked);
+    auto [paired, carried] = compensation_entries(plan, compensation_reference(marked, DATE()), "O", fv.ODB, DATE());
+    const PairResult r = compensate("O", fv.ODB, marked, paired, carried);
+    ASSERT_TRUE(r.done);
+    EXPECT_EQ(live("fa_nx"), 3) << "the invoice, the receipt and the first KO entry";
+    EXPECT_EQ(live("fa_N"), 1) << "the KO entry of 0.01 stays open";
+    EXPECT_EQ(stored_field("zo", "ALFA", "OBWN"), "0.01");
+    EXPECT_EQ(stored_field("zo", "ALFA", "OBMA"), "0");
+    EXPECT_EQ(check_settlements(), std::vector<std::string>{});
+}
+
 TEST_F(LedgerTest, TheCheckNamesDriftedTotalsAndUnbalancedPackages) {
     open_entry("FV ", "1", "100.00", "0");
     DBSELECTAREA("zo");
