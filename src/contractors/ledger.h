@@ -19,7 +19,7 @@ struct Entry {
     std::string R_P, RD, NRD, MAG, TRESC, KTO, ODB, SPZ, ZAP, WALUTA_X, WALUTA;
     Date DATA, TERMIN;
     Decimal OBWN, OBMA, TEZ, KURS;
-    long recno = 0; // where it was read from
+    long recno = 0;  // where it was read from
 };
 
 // An amount in home currency: with a rate above 0 the amount is in the entry's currency.
@@ -31,7 +31,7 @@ bool same_amount(Decimal a, Decimal b);
 struct Marks {
     int LW = 0, LM = 0;     // marked entries with a debit, with a credit (one entry may count in both)
     Decimal LWN, LMA;       // home-currency sums of the marked debits, credits
-    Decimal LWNUSD, LMAUSD; // the same without conversion
+    Decimal LWNUSD, LMAUSD;  // the same without conversion
 };
 // Adds (`sign` 1) or removes (`sign` -1) an entry from the counters.
 void count_mark(Marks& m, const Entry& e, int sign);
@@ -40,7 +40,7 @@ bool balanced(const Marks& m);
 
 // What F10 does with the marked entries.
 enum class SettleOutcome {
-    NothingMarked, // bell, "BAW SIE CZYMS INNYM LUB ZAZNACZ COS"
+    NothingMarked,  // bell, "BAW SIE CZYMS INNYM LUB ZAZNACZ COS"
     MarkMore,      // bell, "ZAZNACZ COS JESZCZE"
     Pair,          // balanced: paired
     Compensate,    // unbalanced: compensation asked for
@@ -87,7 +87,7 @@ void write_entry(const Entry& e);
 
 // What a pairing did.
 struct PairResult {
-    bool done = false; // the locks were had and every marked entry was found: all moved
+    bool done = false;  // the locks were had and every marked entry was found: all moved
     int missing = 0;   // marked entries no longer open (another copy paired or deleted them)
     Date r_data;       // the package's stamp
     std::string r_czas;
@@ -105,9 +105,17 @@ PairResult compensate(std::string_view kto, std::string_view odb, const std::vec
 // taken first; each entry's recno is set. False (nothing written) when a lock failed.
 bool add_open_entries(std::string_view kto, std::string_view odb, std::vector<Entry>& entries);
 
+// One contractor's totals := the home sums of its open entries in fa_N (Alt-F2), under the fa_N
+// lock and the contractor's. False when a lock failed (nothing written).
+bool recompute_contractor(std::string_view kto, std::string_view odb);
+// Deletes the open entry a list entry stands for (same kind and number, code, debit - credit),
+// its text stamped with the operator and the date, and lowers the contractor's totals by it.
+enum class DeleteOutcome { Deleted, NotFound, NoNumber, Busy };
+DeleteOutcome delete_open_entry(const Entry& list_entry);
+
 // The invariant: every contractor's OBWN/OBMA equal the home sums of its open entries, every open
 // entry has its contractor, and every journal package (one stamp) is of one contractor and
 // balances. One line per fault, in the program's words; empty when the ledger is sound.
 std::vector<std::string> check_settlements();
 
-} // namespace sklad
+}  // namespace sklad

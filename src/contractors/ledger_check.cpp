@@ -32,7 +32,7 @@ template <class F> void each_record(F f) {
     if (back > 0) DBGOTO(back);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> check_settlements() {
     std::vector<std::string> faults;
@@ -93,4 +93,4 @@ std::vector<std::string> check_settlements() {
     return faults;
 }
 
-} // namespace sklad
+}  // namespace sklad

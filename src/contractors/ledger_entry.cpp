@@ -20,7 +20,7 @@ void put(std::string_view name, const Value& v) {
     if (FIELDPOS(name) > 0) FIELDPUT(name, v);
 }
 
-} // namespace
+}  // namespace
 
 Entry read_entry() {
     Entry e;
@@ -65,4 +65,4 @@ void write_entry(const Entry& e) {
     put("KURS", e.KURS);
 }
 
-} // namespace sklad
+}  // namespace sklad

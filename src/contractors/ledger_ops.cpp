@@ -9,6 +9,7 @@
 #include "contractors/lookup.h"
 #include "data/access.h"
 #include "platform/text/basic.h"
+#include "session/operator.h"
 #include "ui/console.h"
 #include "ui/dialogs.h"
 
@@ -78,6 +79,14 @@ class LedgerLocks {
 
     bool ok() const { return ok_; }
 
+    // The contractor's totals set, on its locked record.
+    void set_totals(Decimal wn, Decimal ma) {
+        SelectedArea back;
+        DBSELECTAREA(contractor_area_);
+        DBGOTO(contractor_recno_);
+        FIELDPUT("OBWN", wn);
+        FIELDPUT("OBMA", ma);
+    }
     // The contractor's totals moved by home-currency amounts, on its locked record.
     void add_to_totals(Decimal wn, Decimal ma) {
         SelectedArea back;
@@ -158,7 +167,7 @@ void copy_to_journal(const std::pair<Date, std::string>& stamp) {
         fields.emplace_back(FIELDNAME(i), FIELDGET(i));
     SelectedArea back;
     DBSELECTAREA("fa_nx");
-    if (!ADD_REC(20)) return; // cannot be refused under the journal's table lock
+    if (!ADD_REC(20)) return;  // cannot be refused under the journal's table lock
     for (const auto& [name, value] : fields)
         if (FIELDPOS(name) > 0) FIELDPUT(name, value);
     FIELDPUT("ZAP", std::string("X"));
@@ -166,7 +175,7 @@ void copy_to_journal(const std::pair<Date, std::string>& stamp) {
     FIELDPUT("R_CZAS", stamp.second);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -175,9 +184,9 @@ void append_locked(LedgerLocks& locks, std::vector<Entry>& entries) {
     Decimal wn, ma;
     for (Entry& e : entries) {
         DBSELECTAREA("fa_N");
-        if (!ADD_REC(20)) continue; // cannot be refused under the table lock
+        if (!ADD_REC(20)) continue;  // cannot be refused under the table lock
         Entry open = e;
-        open.ZAP = " "; // marks live only in a list
+        open.ZAP = " ";  // marks live only in a list
         write_entry(open);
         e.recno = RECNO();
         wn += home_value(e.OBWN, e.KURS);
@@ -230,7 +239,7 @@ bool all_open(const std::vector<Entry>& marked, PairResult& r) {
     return r.missing == 0;
 }
 
-} // namespace
+}  // namespace
 
 PairResult pair_entries(std::string_view kto, std::string_view odb, const std::vector<Entry>& marked) {
     PairResult r;
@@ -270,4 +279,47 @@ bool add_open_entries(std::string_view kto, std::string_view odb, std::vector<En
     return true;
 }
 
-} // namespace sklad
+bool recompute_contractor(std::string_view kto, std::string_view odb) {
+    SelectedArea back;
+    DBSELECTAREA("fa_N");
+    KeptOrder order;
+    // Summed under the fa_N lock: no copy adds or pairs an entry of anyone meanwhile.
+    LedgerLocks locks(kto, odb, false);
+    if (!locks.ok()) return false;
+    DBSELECTAREA("fa_N");
+    ORDSETFOCUS(2);
+    const std::string key = std::string(kto.substr(0, 1)) + pad8(odb);
+    Decimal wn, ma;
+    for (bool f = DBSEEK(Value(key)); f && !EOF() && field_text("KTO") + field_text("ODB") == key; DBSKIP(1)) {
+        const Entry e = read_entry();
+        wn += home_value(e.OBWN, e.KURS);
+        ma += home_value(e.OBMA, e.KURS);
+    }
+    locks.set_totals(wn, ma);
+    return true;
+}
+
+DeleteOutcome delete_open_entry(const Entry& m) {
+    if (platform::text::trim(m.RD + m.NRD).empty()) return DeleteOutcome::NoNumber;
+    SelectedArea back;
+    DBSELECTAREA("fa_N");
+    KeptOrder order;
+    LedgerLocks locks(m.KTO, m.ODB, false);
+    if (!locks.ok()) return DeleteOutcome::Busy;
+    DBSELECTAREA("fa_N");
+    ORDSETFOCUS(1);
+    const std::string key = m.RD + m.NRD;
+    for (bool f = DBSEEK(Value(key)); f && !EOF() && field_text("RD") + field_text("NRD") == key; DBSKIP(1)) {
+        const Entry e = read_entry();
+        if (e.ODB != m.ODB || !same_amount(e.OBWN - e.OBMA, m.OBWN - m.OBMA)) continue;
+        // The deleted record keeps who deleted it and when, until the table is rebuilt.
+        const std::string stamped = e.TRESC.substr(0, 12) + " Operator " + M_NR + " " + DATE().dmy();
+        FIELDPUT("TRESC", stamped.substr(0, 17));
+        DBDELETE();
+        locks.add_to_totals(-home_value(e.OBWN, e.KURS), -home_value(e.OBMA, e.KURS));
+        return DeleteOutcome::Deleted;
+    }
+    return DeleteOutcome::NotFound;
+}
+
+}  // namespace sklad

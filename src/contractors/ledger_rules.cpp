@@ -25,7 +25,7 @@ bool from_warehouse(const Entry& e) {
     return !blank(e.MAG) && trim(e.MAG) != "0";
 }
 
-} // namespace
+}  // namespace
 
 Decimal home_value(Decimal amount, Decimal kurs) {
     return kurs > Decimal(0) ? NEWROUND(amount * kurs, 2) : amount;
@@ -178,4 +178,4 @@ std::pair<Date, std::string> next_second(Date date, std::string_view hhmmss) {
     return {date, text};
 }
 
-} // namespace sklad
+}  // namespace sklad

@@ -115,6 +115,34 @@ TEST_F(LedgerTest, CompensationPairsWhatBalancesAndCarriesTheDifference) {
     EXPECT_EQ(check_settlements(), std::vector<std::string>{});
 }
 
+TEST_F(LedgerTest, DeletingAnEntryLowersTheTotalsByItAndTheRecomputationRestoresDrift) {
+    const Entry fv = open_entry("FV ", "1", "100.00", "0");
+    open_entry("FV ", "2", "40.00", "0");
+    // Another copy adds an entry after this copy's list was built: the list's sums are stale.
+    open_entry("FV ", "3", "5.00", "0");
+    EXPECT_EQ(delete_open_entry(fv), DeleteOutcome::Deleted);
+    EXPECT_EQ(stored_field("zo", "ALFA", "OBWN"), "45");
+    EXPECT_EQ(delete_open_entry(fv), DeleteOutcome::NotFound);
+    Entry blank_number = fv;
+    blank_number.RD = "   ";
+    blank_number.NRD = std::string(8, ' ');
+    EXPECT_EQ(delete_open_entry(blank_number), DeleteOutcome::NoNumber);
+    EXPECT_EQ(check_settlements(), std::vector<std::string>{});
+
+    DBSELECTAREA("zo");
+    ORDSETFOCUS(1);
+    ASSERT_TRUE(DBSEEK(pad("ALFA", 8)));
+    ASSERT_TRUE(REC_LOCK(1));
+    FIELDPUT("OBWN", num("7"));
+    FIELDPUT("OBMA", num("3"));
+    DBUNLOCK();
+    EXPECT_FALSE(check_settlements().empty());
+    EXPECT_TRUE(recompute_contractor("O", pad("ALFA", 8)));
+    EXPECT_EQ(stored_field("zo", "ALFA", "OBWN"), "45");
+    EXPECT_EQ(stored_field("zo", "ALFA", "OBMA"), "0");
+    EXPECT_EQ(check_settlements(), std::vector<std::string>{});
+}
+
 TEST_F(LedgerTest, TheCheckNamesDriftedTotalsAndUnbalancedPackages) {
     open_entry("FV ", "1", "100.00", "0");
     DBSELECTAREA("zo");
@@ -163,5 +191,5 @@ TEST_F(LedgerTest, ABusyLedgerChangesNothing) {
     EXPECT_EQ(check_settlements(), std::vector<std::string>{});
 }
 
-} // namespace
-} // namespace sklad::testing
+}  // namespace
+}  // namespace sklad::testing

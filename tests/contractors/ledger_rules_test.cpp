@@ -176,5 +176,5 @@ TEST(LedgerRules, NextSecondOfAStamp) {
               std::make_pair(Date::from_ymd(2024, 2, 1), std::string("00:00:00")));
 }
 
-} // namespace
-} // namespace sklad::testing
+}  // namespace
+}  // namespace sklad::testing
