@@ -71,7 +71,7 @@ class LedgerLocks {
         if (contractor_area_ > 0) {
             DBSELECTAREA(contractor_area_);
             ORDSETFOCUS(contractor_order_);
-            DBGOTO(contractor_back_);
+            if (contractor_back_ > 0) DBGOTO(contractor_back_);
         }
     }
     LedgerLocks(const LedgerLocks&) = delete;
