@@ -113,6 +113,10 @@ bool recompute_contractor(std::string_view kto, std::string_view odb);
 enum class DeleteOutcome { Deleted, NotFound, NoNumber, Busy };
 DeleteOutcome delete_open_entry(const Entry& list_entry);
 
+// The next number of the firm record's cash counter `field` ("KP", "KW", "NO"), drawn and written
+// back under the record's lock (ledger_counters.cpp); 0 when the record is busy or missing.
+long draw_cash_counter(std::string_view field);
+
 // The invariant: every contractor's OBWN/OBMA equal the home sums of its open entries, every open
 // entry has its contractor, and every journal package (one stamp) is of one contractor and
 // balances. One line per fault, in the program's words; empty when the ledger is sound.

@@ -10,6 +10,7 @@
 
 #include "contractors/ledger.h"
 #include "contractors_fixture.h"
+#include "session/settings.h"
 
 namespace sklad::testing {
 namespace {
@@ -46,6 +47,11 @@ class LedgerTest : public ContractorTest {
         for (t.go_top(); !t.eof(); t.skip(1))
             if (!t.deleted()) ++n;
         return n;
+    }
+    static long firm_field_number(const char* name) {
+        table::Table t("firma.dbf", table::OpenMode::ReadOnly);
+        t.go_top();
+        return static_cast<long>(std::get<Decimal>(t.get(name)).to_int());
     }
     static std::set<std::string> stamps() {
         table::Table t("fa_nx.dbf", table::OpenMode::ReadOnly);
@@ -141,6 +147,24 @@ TEST_F(LedgerTest, DeletingAnEntryLowersTheTotalsByItAndTheRecomputationRestores
     EXPECT_EQ(stored_field("zo", "ALFA", "OBWN"), "45");
     EXPECT_EQ(stored_field("zo", "ALFA", "OBMA"), "0");
     EXPECT_EQ(check_settlements(), std::vector<std::string>{});
+}
+
+TEST_F(LedgerTest, CashCountersAreDrawnFromTheRecordAsItIsNow) {
+    open_firm();
+    EXPECT_EQ(draw_cash_counter("KP"), 1);
+    EXPECT_EQ(draw_cash_counter("KP"), 2);
+    EXPECT_EQ(JF_KP, 2);
+    {
+        // Another copy draws meanwhile: this copy's mirror is stale.
+        table::Table t("firma.dbf", table::OpenMode::Shared);
+        t.go_top();
+        ASSERT_TRUE(t.lock_record());
+        t.put("KP", Value(Decimal(10)));
+        t.unlock();
+    }
+    EXPECT_EQ(draw_cash_counter("KP"), 11);
+    EXPECT_EQ(draw_cash_counter("KW"), 1);
+    EXPECT_EQ(firm_field_number("KP"), 11);
 }
 
 TEST_F(LedgerTest, TheCheckNamesDriftedTotalsAndUnbalancedPackages) {
