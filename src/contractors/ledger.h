@@ -117,6 +117,14 @@ DeleteOutcome delete_open_entry(const Entry& list_entry);
 // back under the record's lock (ledger_counters.cpp); 0 when the record is busy or missing.
 long draw_cash_counter(std::string_view field);
 
+// Every contractor's totals rebuilt from fa_N (entries without a code deleted, a missing
+// contractor appended with its code; any other class letter counts as a customer). Runs only
+// with the firm table held alone (taken here when needed, given back after); false otherwise.
+bool TOTAL_ALT_F2();
+// At start-up with the marker CTRL_F2.TXT: HH + ": uzgodnic fa_n ?"; Yes rebuilds the totals, No
+// renames the marker to CTRL_F2.TX_.
+void startup_totals_question();
+
 // The invariant: every contractor's OBWN/OBMA equal the home sums of its open entries, every open
 // entry has its contractor, and every journal package (one stamp) is of one contractor and
 // balances. One line per fault, in the program's words; empty when the ledger is sound.

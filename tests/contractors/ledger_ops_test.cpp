@@ -167,6 +167,32 @@ TEST_F(LedgerTest, CashCountersAreDrawnFromTheRecordAsItIsNow) {
     EXPECT_EQ(firm_field_number("KP"), 11);
 }
 
+TEST_F(LedgerTest, TheWholeRecomputationRunsOnlyWithEveryOtherCopyOut) {
+    open_firm();
+    open_entry("FV ", "1", "100.00", "0");
+    add("fa_N", {{"RD", std::string("FV ")}, {"NRD", pad("2", 8)}, {"KTO", std::string("D")}, {"ODB", pad("NOWY", 8)},
+                 {"OBMA", num("30")}});
+    add("fa_N", {{"RD", std::string("FV ")}, {"NRD", pad("3", 8)}, {"KTO", std::string("O")}, {"OBWN", num("9")}});
+    DBCOMMITALL();
+    const pid_t pid = fork();
+    if (pid == 0) {  // another copy running: it holds the firm table open
+        table::Table t("firma.dbf", table::OpenMode::Shared);
+        std::ofstream("running") << "x";
+        while (!std::filesystem::exists("gone")) std::this_thread::yield();
+        _exit(0);
+    }
+    while (!std::filesystem::exists("running")) std::this_thread::yield();
+    EXPECT_FALSE(TOTAL_ALT_F2());
+    EXPECT_EQ(count_code("zd", "NOWY"), 0) << "nothing changed";
+    std::ofstream("gone") << "x";
+    waitpid(pid, nullptr, 0);
+
+    EXPECT_TRUE(TOTAL_ALT_F2());
+    EXPECT_EQ(stored_field("zd", "NOWY", "OBMA"), "30") << "a contractor only the entries know is appended";
+    EXPECT_EQ(live("fa_N"), 2) << "the entry without a code is gone";
+    EXPECT_EQ(check_settlements(), std::vector<std::string>{});
+}
+
 TEST_F(LedgerTest, TheCheckNamesDriftedTotalsAndUnbalancedPackages) {
     open_entry("FV ", "1", "100.00", "0");
     DBSELECTAREA("zo");
