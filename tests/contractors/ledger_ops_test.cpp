@@ -72,7 +72,7 @@ TEST_F(LedgerTest, PairingMovesTheMarkedEntriesUnderOneStampAndLowersTheTotals) 
     const PairResult r = pair_entries("O", fv.ODB, {fv, kp});
     EXPECT_TRUE(r.done);
     EXPECT_EQ(r.missing, 0);
-    EXPECT_EQ(live("fa_N"), 1);
+    EXPECT_EQ(live("fa_n"), 1);
     EXPECT_EQ(live("fa_nx"), 2);
     EXPECT_EQ(stamps().size(), 1u);
     EXPECT_EQ(stored_field("zo", "ALFA", "OBWN"), "40");
@@ -88,7 +88,7 @@ TEST_F(LedgerTest, APairingWithAnEntryAlreadyGoneMovesNothing) {
     const PairResult r = pair_entries("O", fv.ODB, {fv, kp2});
     EXPECT_FALSE(r.done);
     EXPECT_EQ(r.missing, 1);
-    EXPECT_EQ(live("fa_N"), 1) << "the second receipt stays open";
+    EXPECT_EQ(live("fa_n"), 1) << "the second receipt stays open";
     EXPECT_EQ(live("fa_nx"), 2);
     EXPECT_EQ(stored_field("zo", "ALFA", "OBMA"), "100");
     EXPECT_EQ(check_settlements(), std::vector<std::string>{});
@@ -115,7 +115,7 @@ TEST_F(LedgerTest, CompensationPairsWhatBalancesAndCarriesTheDifference) {
     const PairResult r = compensate("O", fv.ODB, marked, paired, carried);
     ASSERT_TRUE(r.done);
     EXPECT_EQ(live("fa_nx"), 3) << "the invoice, the receipt and the first KO entry";
-    EXPECT_EQ(live("fa_N"), 1) << "the KO entry of 0.01 stays open";
+    EXPECT_EQ(live("fa_n"), 1) << "the KO entry of 0.01 stays open";
     EXPECT_EQ(stored_field("zo", "ALFA", "OBWN"), "0.01");
     EXPECT_EQ(stored_field("zo", "ALFA", "OBMA"), "0");
     EXPECT_EQ(check_settlements(), std::vector<std::string>{});
@@ -189,7 +189,7 @@ TEST_F(LedgerTest, TheWholeRecomputationRunsOnlyWithEveryOtherCopyOut) {
 
     EXPECT_TRUE(TOTAL_ALT_F2());
     EXPECT_EQ(stored_field("zd", "NOWY", "OBMA"), "30") << "a contractor only the entries know is appended";
-    EXPECT_EQ(live("fa_N"), 2) << "the entry without a code is gone";
+    EXPECT_EQ(live("fa_n"), 2) << "the entry without a code is gone";
     EXPECT_EQ(check_settlements(), std::vector<std::string>{});
 }
 
@@ -235,7 +235,7 @@ TEST_F(LedgerTest, ABusyLedgerChangesNothing) {
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(live("fa_N"), 2);
+    EXPECT_EQ(live("fa_n"), 2);
     EXPECT_EQ(live("fa_nx"), 0);
     EXPECT_EQ(stored_field("zo", "ALFA", "OBWN"), "100");
     EXPECT_EQ(check_settlements(), std::vector<std::string>{});
