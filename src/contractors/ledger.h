@@ -5,6 +5,7 @@
 // The rules here are plain routines over values, so the list screen, the cash documents and the
 // checks all decide the same way. Amounts are compared at two decimals throughout.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -112,6 +113,28 @@ bool recompute_contractor(std::string_view kto, std::string_view odb);
 // its text stamped with the operator and the date, and lowers the contractor's totals by it.
 enum class DeleteOutcome { Deleted, NotFound, NoNumber, Busy };
 DeleteOutcome delete_open_entry(const Entry& list_entry);
+
+// A compensation's package in the journal, found from its open "KO" entry through the mirror: the
+// paired "KO" entry of the same class, code, date and kind whose credit − debit equals the open
+// entry's debit − credit (compared as numbers at two decimals).
+struct Package {
+    Date r_data;
+    std::string r_czas;
+    std::vector<Entry> entries;  // the package's entries of the contractor, the mirror among them
+    long mirror = 0;             // the mirror's record in fa_nx
+    Decimal net;                 // debit − credit of the entries other than the mirror, as written
+};
+std::optional<Package> find_package(const Entry& ko);
+// The open "KO" entry corrected to the package's net in fa_N and the totals moved by the
+// difference, under the locks; `ko` takes the new amounts. False when busy or not found.
+bool correct_compensation(Entry& ko, Decimal net);
+// Undoes a compensation in one locked step: the package's other entries back in fa_N as open
+// entries, the package out of the journal, the open "KO" entry deleted, the totals moved by both.
+enum class UndoOutcome { Undone, NotFound, Busy };
+UndoOutcome undo_compensation(const Entry& ko);
+// Deletes every journal entry of contractor kto/odb (its pairings are undone only when the
+// period before is closed again); the number deleted, -1 when the journal was busy.
+int delete_pairings(std::string_view kto, std::string_view odb);
 
 // The next number of the firm record's cash counter `field` ("KP", "KW", "NO"), drawn and written
 // back under the record's lock (ledger_counters.cpp); 0 when the record is busy or missing.

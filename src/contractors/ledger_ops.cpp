@@ -1,149 +1,17 @@
 // Changes of the ledger shared with other copies: every one takes its locks first (the fa_N table,
 // the journal's table when it writes there, the contractor's record), in this order in every copy,
 // and writes nothing when one of them is busy. The table locks are short: a pairing lasts a moment.
-#include <map>
 #include <set>
 
-#include "contractors/classes.h"
-#include "contractors/ledger.h"
-#include "contractors/lookup.h"
+#include "contractors/ledger_locks.h"
 #include "data/access.h"
 #include "platform/text/basic.h"
 #include "session/operator.h"
 #include "ui/console.h"
-#include "ui/dialogs.h"
 
 namespace sklad {
 
 namespace {
-
-std::string pad8(std::string_view s) {
-    std::string out(s.substr(0, 8));
-    out.resize(8, ' ');
-    return out;
-}
-
-// The locks of one change, taken in the constructor and given back (written, unlocked) at the
-// end of the scope, with the selected area, the orders and the contractor table's position.
-class LedgerLocks {
-  public:
-    LedgerLocks(std::string_view kto, std::string_view odb, bool journal) {
-        DBSELECTAREA("fa_N");
-        if (!FIL_LOCK(20)) {
-            busy("Rozrachunki zajete - sprobuj pozniej");
-            return;
-        }
-        held_.push_back(SELECT());
-        if (journal) {
-            DBSELECTAREA("fa_nx");
-            if (!FIL_LOCK(20)) {
-                busy("Dziennik rozliczen zajety - sprobuj pozniej");
-                return;
-            }
-            held_.push_back(SELECT());
-        }
-        const ContractorClass& c = class_of_kto(kto.empty() ? 'O' : kto[0]);
-        if (!select_class_table(c)) {
-            busy("Plik " + std::string(c.alias) + " niedostepny");
-            return;
-        }
-        contractor_area_ = SELECT();
-        contractor_order_ = INDEXORD();
-        contractor_back_ = RECNO();
-        if (!seek_code(pad8(odb))) {
-            busy("Brak kontrahenta " + platform::text::trim(odb));
-            return;
-        }
-        if (!REC_LOCK(30)) {
-            busy("Kontrahent " + platform::text::trim(odb) + " zajety - sprobuj pozniej");
-            return;
-        }
-        contractor_recno_ = RECNO();
-        held_.push_back(SELECT());
-        ok_ = true;
-    }
-    ~LedgerLocks() {
-        for (auto a = held_.rbegin(); a != held_.rend(); ++a) {
-            DBSELECTAREA(*a);
-            DBCOMMIT();
-            DBUNLOCK();
-        }
-        if (contractor_area_ > 0) {
-            DBSELECTAREA(contractor_area_);
-            ORDSETFOCUS(contractor_order_);
-            if (contractor_back_ > 0) DBGOTO(contractor_back_);
-        }
-    }
-    LedgerLocks(const LedgerLocks&) = delete;
-    LedgerLocks& operator=(const LedgerLocks&) = delete;
-
-    bool ok() const { return ok_; }
-
-    // The contractor's totals set, on its locked record.
-    void set_totals(Decimal wn, Decimal ma) {
-        SelectedArea back;
-        DBSELECTAREA(contractor_area_);
-        DBGOTO(contractor_recno_);
-        FIELDPUT("OBWN", wn);
-        FIELDPUT("OBMA", ma);
-    }
-    // The contractor's totals moved by home-currency amounts, on its locked record.
-    void add_to_totals(Decimal wn, Decimal ma) {
-        SelectedArea back;
-        DBSELECTAREA(contractor_area_);
-        DBGOTO(contractor_recno_);
-        FIELDPUT("OBWN", field_number("OBWN") + wn);
-        FIELDPUT("OBMA", field_number("OBMA") + ma);
-    }
-
-  private:
-    void busy(const std::string& what) {
-        // Nothing was written: give back what was taken and say what stood in the way.
-        for (int a : held_) {
-            DBSELECTAREA(a);
-            DBUNLOCK();
-        }
-        held_.clear();
-        _OKNO_(what);
-    }
-
-    SelectedArea back_;
-    std::vector<int> held_;
-    bool ok_ = false;
-    int contractor_area_ = 0, contractor_order_ = 0;
-    long contractor_back_ = 0, contractor_recno_ = 0;
-};
-
-// The selected area's order, given back at the end of the scope.
-class KeptOrder {
-  public:
-    KeptOrder() : order_(INDEXORD()), area_(SELECT()) {}
-    ~KeptOrder() {
-        SelectedArea back;
-        DBSELECTAREA(area_);
-        ORDSETFOCUS(order_);
-    }
-    KeptOrder(const KeptOrder&) = delete;
-    KeptOrder& operator=(const KeptOrder&) = delete;
-
-  private:
-    int order_, area_;
-};
-
-// The open fa_N entry a list entry stands for: same kind and number, class, code, date, debit,
-// credit and warehouse, and not taken yet by this operation. 0 when there is none.
-long find_open(const Entry& m, const std::set<long>& taken) {
-    DBSELECTAREA("fa_N");
-    ORDSETFOCUS(1);
-    const std::string key = m.RD + m.NRD;
-    for (bool f = DBSEEK(Value(key)); f && !EOF() && field_text("RD") + field_text("NRD") == key; DBSKIP(1)) {
-        const Entry e = read_entry();
-        if (e.KTO == m.KTO && e.ODB == m.ODB && e.DATA == m.DATA && same_amount(e.OBWN, m.OBWN) &&
-            same_amount(e.OBMA, m.OBMA) && e.MAG == m.MAG && !taken.contains(RECNO()))
-            return RECNO();
-    }
-    return 0;
-}
 
 // A stamp no package of the journal carries yet (the journal is locked, so none can be added
 // meanwhile): now, or the next free second.
@@ -160,33 +28,24 @@ std::pair<Date, std::string> free_stamp() {
     return stamp;
 }
 
-// The current fa_N record, every field by name, appended to the journal with the stamp.
+// The current fa_N record appended to the journal with the stamp.
 void copy_to_journal(const std::pair<Date, std::string>& stamp) {
-    std::vector<std::pair<std::string, Value>> fields;
-    for (int i = 1; i <= FCOUNT(); ++i)
-        fields.emplace_back(FIELDNAME(i), FIELDGET(i));
+    if (!copy_record_to("fa_nx")) return; // cannot be refused under the journal's table lock
     SelectedArea back;
     DBSELECTAREA("fa_nx");
-    if (!ADD_REC(20)) return;  // cannot be refused under the journal's table lock
-    for (const auto& [name, value] : fields)
-        if (FIELDPOS(name) > 0) FIELDPUT(name, value);
     FIELDPUT("ZAP", std::string("X"));
     FIELDPUT("R_DATA", stamp.first);
     FIELDPUT("R_CZAS", stamp.second);
 }
-
-}  // namespace
-
-namespace {
 
 // Appends entries to fa_N under the locks; their home sums are added to the totals.
 void append_locked(LedgerLocks& locks, std::vector<Entry>& entries) {
     Decimal wn, ma;
     for (Entry& e : entries) {
         DBSELECTAREA("fa_N");
-        if (!ADD_REC(20)) continue;  // cannot be refused under the table lock
+        if (!ADD_REC(20)) continue; // cannot be refused under the table lock
         Entry open = e;
-        open.ZAP = " ";  // marks live only in a list
+        open.ZAP = " "; // marks live only in a list
         write_entry(open);
         e.recno = RECNO();
         wn += home_value(e.OBWN, e.KURS);
@@ -195,10 +54,12 @@ void append_locked(LedgerLocks& locks, std::vector<Entry>& entries) {
     locks.add_to_totals(wn, ma);
 }
 
-// Finds every marked entry first, then moves them all; nothing when one is missing.
-void pair_locked(LedgerLocks& locks, const std::vector<Entry>& marked, bool journal, PairResult& r) {
-    std::set<long> taken;
-    std::vector<long> found;
+// Finds every marked entry first, then moves them all, with the records `known` this change
+// appended itself; nothing when one is missing.
+void pair_locked(LedgerLocks& locks, const std::vector<Entry>& marked, bool journal, PairResult& r,
+                 const std::vector<long>& known = {}) {
+    std::set<long> taken(known.begin(), known.end());
+    std::vector<long> found(known);
     for (const Entry& m : marked) {
         const long recno = find_open(m, taken);
         if (recno == 0) {
@@ -239,7 +100,7 @@ bool all_open(const std::vector<Entry>& marked, PairResult& r) {
     return r.missing == 0;
 }
 
-}  // namespace
+} // namespace
 
 PairResult pair_entries(std::string_view kto, std::string_view odb, const std::vector<Entry>& marked) {
     PairResult r;
@@ -265,9 +126,8 @@ PairResult compensate(std::string_view kto, std::string_view odb, const std::vec
     append_locked(locks, both);
     ko_paired.recno = both[0].recno;
     ko_open.recno = both[1].recno;
-    std::vector<Entry> package = marked;
-    package.push_back(ko_paired);
-    pair_locked(locks, package, journal, r);
+    // The first KO entry is paired by its record: an older open KO entry of the same values stays.
+    pair_locked(locks, marked, journal, r, {ko_paired.recno});
     return r;
 }
 
@@ -290,7 +150,8 @@ bool recompute_contractor(std::string_view kto, std::string_view odb) {
     ORDSETFOCUS(2);
     const std::string key = std::string(kto.substr(0, 1)) + pad8(odb);
     Decimal wn, ma;
-    for (bool f = DBSEEK(Value(key)); f && !EOF() && field_text("KTO") + field_text("ODB") == key; DBSKIP(1)) {
+    for (bool f = DBSEEK(Value(key)); f && !EOF() && field_text("KTO") + field_text("ODB") == key;
+         DBSKIP(1)) {
         const Entry e = read_entry();
         wn += home_value(e.OBWN, e.KURS);
         ma += home_value(e.OBMA, e.KURS);
@@ -322,4 +183,4 @@ DeleteOutcome delete_open_entry(const Entry& m) {
     return DeleteOutcome::NotFound;
 }
 
-}  // namespace sklad
+} // namespace sklad

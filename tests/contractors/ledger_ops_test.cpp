@@ -41,6 +41,17 @@ class LedgerTest : public ContractorTest {
         EXPECT_TRUE(add_open_entries("O", e.ODB, one));
         return one.front();
     }
+    // Compensates the marked entries of ALFA as F10 would; the open KO entry.
+    Entry compensate_all(const std::vector<Entry>& marked) {
+        Marks m;
+        for (const Entry& e : marked)
+            count_mark(m, e, 1);
+        auto [paired, carried] =
+            compensation_entries(compensation_plan(m, marked), compensation_reference(marked, DATE()), "O",
+                                 pad("ALFA", 8), DATE());
+        EXPECT_TRUE(compensate("O", pad("ALFA", 8), marked, paired, carried).done);
+        return carried;
+    }
     static int live(const std::string& alias) {
         table::Table t(alias + ".dbf", table::OpenMode::ReadOnly);
         int n = 0;
@@ -109,15 +120,58 @@ TEST_F(LedgerTest, CompensationPairsWhatBalancesAndCarriesTheDifference) {
     const Entry fv = open_entry("FV ", "123", "100.00", "0"), kp = open_entry("KP ", "7", "0", "99.99");
     const std::vector<Entry> marked{fv, kp};
     Marks m;
-    for (const Entry& e : marked) count_mark(m, e, 1);
+    for (const Entry& e : marked)
+        count_mark(m, e, 1);
     const CompensationPlan plan = compensation_plan(m, marked);
-    auto [paired, carried] = compensation_entries(plan, compensation_reference(marked, DATE()), "O", fv.ODB, DATE());
+    auto [paired, carried] =
+        compensation_entries(plan, compensation_reference(marked, DATE()), "O", fv.ODB, DATE());
     const PairResult r = compensate("O", fv.ODB, marked, paired, carried);
     ASSERT_TRUE(r.done);
     EXPECT_EQ(live("fa_nx"), 3) << "the invoice, the receipt and the first KO entry";
     EXPECT_EQ(live("fa_n"), 1) << "the KO entry of 0.01 stays open";
     EXPECT_EQ(stored_field("zo", "ALFA", "OBWN"), "0.01");
     EXPECT_EQ(stored_field("zo", "ALFA", "OBMA"), "0");
+    EXPECT_EQ(check_settlements(), std::vector<std::string>{});
+}
+
+TEST_F(LedgerTest, TheUndoOfACompensationTakesThePackageOutAndRestoresItsEntries) {
+    const Entry fv = open_entry("FV ", "1", "100.00", "0"), kp = open_entry("KP ", "1", "0", "99.99");
+    const Entry ko = compensate_all({fv, kp});
+    // A second compensation of the same day and class: millions, whose mirrors differ only past
+    // the width of nine characters.
+    const Entry big = open_entry("FV ", "2", "3000000.00", "0"),
+                pay = open_entry("KP ", "2", "0", "1000000.00");
+    const Entry big_ko = compensate_all({big, pay});
+    const Entry big2 = open_entry("FV ", "3", "5000000.00", "0"),
+                pay2 = open_entry("KP ", "3", "0", "1000000.00");
+    const Entry big2_ko = compensate_all({big2, pay2});
+    ASSERT_EQ(check_settlements(), std::vector<std::string>{});
+
+    const std::optional<Package> p = find_package(big2_ko);
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->entries.size(), 3u);
+    EXPECT_EQ(p->net, num("4000000.00")) << "the package of the second million compensation";
+    EXPECT_EQ(find_package(ko)->net, num("0.01"));
+    Entry not_ko = fv;
+    EXPECT_FALSE(find_package(not_ko).has_value());
+
+    EXPECT_EQ(undo_compensation(big_ko), UndoOutcome::Undone);
+    EXPECT_EQ(check_settlements(), std::vector<std::string>{});
+    EXPECT_EQ(stored_field("zo", "ALFA", "OBWN"), "7000000.01") << "0.01 + 3 000 000 + 4 000 000 open";
+    EXPECT_EQ(stored_field("zo", "ALFA", "OBMA"), "1000000");
+    EXPECT_FALSE(find_package(big_ko).has_value()) << "the package left the journal";
+    EXPECT_EQ(undo_compensation(big_ko), UndoOutcome::NotFound) << "undone once only";
+    EXPECT_EQ(live("fa_nx"), 6);
+
+    // A package whose net differs from its open KO entry: the entry follows the package.
+    Entry stale = ko;
+    ASSERT_TRUE(correct_compensation(stale, num("0.02")));
+    EXPECT_EQ(stale.OBWN, num("0.02"));
+    EXPECT_EQ(stored_field("zo", "ALFA", "OBWN"), "7000000.02");
+    EXPECT_EQ(check_settlements(), std::vector<std::string>{});
+
+    EXPECT_EQ(delete_pairings("O", pad("ALFA", 8)), 6);
+    EXPECT_EQ(live("fa_nx"), 0);
     EXPECT_EQ(check_settlements(), std::vector<std::string>{});
 }
 
@@ -170,18 +224,24 @@ TEST_F(LedgerTest, CashCountersAreDrawnFromTheRecordAsItIsNow) {
 TEST_F(LedgerTest, TheWholeRecomputationRunsOnlyWithEveryOtherCopyOut) {
     open_firm();
     open_entry("FV ", "1", "100.00", "0");
-    add("fa_N", {{"RD", std::string("FV ")}, {"NRD", pad("2", 8)}, {"KTO", std::string("D")}, {"ODB", pad("NOWY", 8)},
+    add("fa_N", {{"RD", std::string("FV ")},
+                 {"NRD", pad("2", 8)},
+                 {"KTO", std::string("D")},
+                 {"ODB", pad("NOWY", 8)},
                  {"OBMA", num("30")}});
-    add("fa_N", {{"RD", std::string("FV ")}, {"NRD", pad("3", 8)}, {"KTO", std::string("O")}, {"OBWN", num("9")}});
+    add("fa_N",
+        {{"RD", std::string("FV ")}, {"NRD", pad("3", 8)}, {"KTO", std::string("O")}, {"OBWN", num("9")}});
     DBCOMMITALL();
     const pid_t pid = fork();
-    if (pid == 0) {  // another copy running: it holds the firm table open
+    if (pid == 0) { // another copy running: it holds the firm table open
         table::Table t("firma.dbf", table::OpenMode::Shared);
         std::ofstream("running") << "x";
-        while (!std::filesystem::exists("gone")) std::this_thread::yield();
+        while (!std::filesystem::exists("gone"))
+            std::this_thread::yield();
         _exit(0);
     }
-    while (!std::filesystem::exists("running")) std::this_thread::yield();
+    while (!std::filesystem::exists("running"))
+        std::this_thread::yield();
     EXPECT_FALSE(TOTAL_ALT_F2());
     EXPECT_EQ(count_code("zd", "NOWY"), 0) << "nothing changed";
     std::ofstream("gone") << "x";
@@ -241,5 +301,5 @@ TEST_F(LedgerTest, ABusyLedgerChangesNothing) {
     EXPECT_EQ(check_settlements(), std::vector<std::string>{});
 }
 
-}  // namespace
-}  // namespace sklad::testing
+} // namespace
+} // namespace sklad::testing
