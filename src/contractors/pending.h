@@ -1,7 +1,7 @@
 #pragma once
-// The keys of the contractor screen whose work belongs to the settlements ledger, the cash and
-// bank documents and the settlement printouts, which are built after the contractor file. Until
-// their issues replace them here, each says "Funkcja niedostepna w tej wersji" and answers false.
+// The keys of the contractor screen: the settlement list and the deletion of pairings (built in
+// this folder), and those whose work belongs to the cash and bank documents and the settlement
+// printouts, which until they are built say "Funkcja niedostepna w tej wersji" and answer false.
 
 #include <string_view>
 

@@ -67,7 +67,8 @@ std::string structure_rob_fa_n(std::string_view path) {
     s << "R_P       ,C,  1,  0,RD        ,C,  3,  0,NRD       ,C,  8,  0,DATA      ,D,  8,  0,"
          "MAG       ,C,  1,  0,TRESC     ,C, 17,  0,KTO       ,C,  1,  0,ODB       ,C,  8,  0,"
          "OBWN      ,N, 14,  2,OBMA      ,N, 14,  2,TERMIN    ,D,  8,  0,SPZ       ,C,  1,  0,"
-         "TEZ       ,N,  4,  0,ZAP       ,C,  1,  0";
+         "TEZ       ,N,  4,  0,ZAP       ,C,  1,  0,WALUTA_X  ,C,  1,  0,WALUTA    ,C,  3,  0,"
+         "KURS      ,N, 12,  6";
     return s.str();
 }
 

@@ -1,0 +1,38 @@
+#pragma once
+// The workstation's settlement list of one contractor (work area 77, alias nn) and its keys:
+// what the list's routines share while it is open.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "contractors/ledger.h"
+
+namespace sklad {
+
+// The contractor whose list is open and the mark counters, all 0 when the list starts.
+struct SettlementList {
+    std::string kto, odb;
+    Marks marks;
+};
+SettlementList& settlement_list();
+
+// Builds the list of the current contractor of the open class and draws it on rows 0 to 10 with
+// its totals. False when the list table cannot be opened ("Plik ... niedostepny").
+bool ZO_FA_N();
+// The list filled again from fa_N (every mark gone, counters 0); nn stays selected.
+void refill_list();
+// Rows 11 and 12: the contractor's totals as its record holds them now.
+void draw_list_totals();
+// The marked list entries in list order.
+std::vector<Entry> marked_entries();
+
+// The keys of the list (the list control's callback).
+int FA_WN_MA(int mode, int column);
+// Pairs the marked entries.
+bool ROZLICZANIE();
+// The compensation of the current "KO" list entry: shown, corrected to its package, and with any
+// `mode` offered for undoing. The package's net as text; "" when there is none.
+std::string CO_KOMPENSOWANO(std::string_view mode = "");
+
+} // namespace sklad

@@ -1,0 +1,238 @@
+// The keys of the settlement list: marking and its counters, settling (pairing or compensation),
+// deleting an entry, the compensation of a "KO" entry and the recomputation of totals. Everything
+// that changes fa_N goes through the ledger's locked changes; the list itself is this
+// workstation's own table, so marks need no lock.
+#include <filesystem>
+
+#include "contractors/classes.h"
+#include "contractors/fa_n_list.h"
+#include "contractors/ledger_locks.h"
+#include "contractors/lookup.h"
+#include "contractors/pending.h"
+#include "data/access.h"
+#include "data/operator_log.h"
+#include "operators/operators.h"
+#include "operators/rights.h"
+#include "platform/console/picture.h"
+#include "platform/text/basic.h"
+#include "platform/text/cp852.h"
+#include "session/data.h"
+#include "session/operator.h"
+#include "ui/console.h"
+#include "ui/dialogs.h"
+#include "ui/lists.h"
+
+namespace sklad {
+
+namespace {
+
+using platform::text::trim;
+
+// Row 23: the balance of the marked entries while anything is marked.
+void draw_marked_balance() {
+    const Marks& m = settlement_list().marks;
+    SCROLL(23, 44, 23, 79);
+    if (m.LW + m.LM <= 0) return;
+    DISPOUTAT(23, 47, "Saldo X:");
+    DISPOUTAT(23, 53, "X", "W+");
+    DISPOUTAT(23, 55, platform::console::format_value(Value(m.LWN - m.LMA), "99999999999.99"), "W+");
+}
+
+void clear_marks() {
+    SelectedArea back;
+    DBSELECTAREA("nn");
+    const long at = RECNO();
+    for (DBGOTOP(); !EOF(); DBSKIP(1))
+        if (field_text("ZAP") == "X") FIELDPUT("ZAP", std::string(" "));
+    if (at > 0) DBGOTO(at);
+    settlement_list().marks = Marks{};
+}
+
+int toggle_mark() {
+    if (EOF()) return DE_CONT;
+    const bool marked = field_text("ZAP") == "X";
+    FIELDPUT("ZAP", std::string(marked ? " " : "X"));
+    count_mark(settlement_list().marks, read_entry(), marked ? -1 : 1);
+    draw_marked_balance();
+    return DE_REFRESH;
+}
+
+int mark_all(bool on) {
+    clear_marks();
+    if (on) {
+        const long at = RECNO();
+        for (DBGOTOP(); !EOF(); DBSKIP(1)) {
+            FIELDPUT("ZAP", std::string("X"));
+            count_mark(settlement_list().marks, read_entry(), 1);
+        }
+        if (at > 0) DBGOTO(at);
+    }
+    draw_marked_balance();
+    return DE_REFRESH;
+}
+
+// Another copy paired or deleted a marked entry meanwhile: nothing was changed.
+void say_gone(const PairResult& r) {
+    if (!r.done && r.missing > 0) _OKNO_("Pozycje rozliczone na innej stacji - nic nie rozliczylem");
+}
+
+void compensation() {
+    const SettlementList& s = settlement_list();
+    const std::vector<Entry> marked = marked_entries();
+    const std::string reference = compensation_reference(marked, DATE());
+    const CompensationPlan plan = compensation_plan(s.marks, marked);
+    if (FILE_X("KOMPENSA.NOT")) return; // the notice only, which belongs to the printouts
+    if (!OKNO("Kompensowac ?", "N")) return;
+    if (plan.k.round(2).is_zero()) {
+        ROZLICZANIE();
+        return;
+    }
+    auto [paired, carried] = compensation_entries(plan, reference, s.kto, s.odb, DATE());
+    say_gone(compensate(s.kto, s.odb, marked, paired, carried));
+}
+
+// F10: pairs a balanced selection, compensates an unbalanced one; the list is then left.
+int settle() {
+    switch (settle_outcome(settlement_list().marks, FILE_X("KOMPENSA.NOT"))) {
+    case SettleOutcome::NothingMarked:
+        TONE(1000, 1);
+        _OKNO_("BAW SIE CZYMS INNYM LUB ZAZNACZ COS");
+        return DE_CONT;
+    case SettleOutcome::MarkMore:
+        TONE(1000, 1);
+        _OKNO_("ZAZNACZ COS JESZCZE");
+        return DE_CONT;
+    case SettleOutcome::Pair:
+        ROZLICZANIE();
+        break;
+    case SettleOutcome::Compensate:
+    case SettleOutcome::NoticeOnly:
+        compensation();
+        break;
+    }
+    settlement_list().marks = Marks{};
+    return DE_ABORT;
+}
+
+int leave() {
+    const Marks& m = settlement_list().marks;
+    if (m.LW + m.LM > 0 && balanced(m) && OKNO("ROZLICZYC ?", " ")) ROZLICZANIE();
+    return DE_ABORT;
+}
+
+// The failure log of the open period: "REROZU\20yy_mm.TXT".
+std::string failure_log() {
+    std::error_code ec;
+    std::filesystem::create_directories("rerozu", ec);
+    const std::string yy = HH.substr(0, 2), mm = HH.size() >= 5 ? HH.substr(3, 2) : "";
+    return "REROZU\\20" + yy + "_" + mm + ".TXT";
+}
+
+// Ctrl-F8: the current entry deleted from fa_N, its contractor's totals lowered by it.
+int delete_entry() {
+    const Entry e = read_entry();
+    const bool numbered = !trim(e.RD + e.NRD).empty();
+    if (!(numbered || PRAWA(1)) || !PRAWA(7)) return DE_CONT;
+    if (!OKNO("Skasowac " + e.RD + "-" + e.NRD + " ?", "N")) return DE_CONT;
+    if (!HASLO(HASLO_ODTWARZANIA)) {
+        TONE(1000, 1);
+        TONE(1000, 1);
+        _OKNO_("NIE MASZ PRAWA !!!");
+        return DE_CONT;
+    }
+    DOKLEJ_TXT(failure_log(), DATE().dmy() + " " + TIME().substr(0, 5) + " " + e.ODB + " " + e.RD + e.NRD +
+                                  ": " + M_NR + " " + trim(M_NAZWISKO) + " kasuje dowod, ");
+    switch (delete_open_entry(e)) {
+    case DeleteOutcome::Deleted:
+        refill_list();
+        _OKNO_("Skasowalem");
+        break;
+    case DeleteOutcome::NotFound:
+        _OKNO_("Nie kasowalem.");
+        break;
+    case DeleteOutcome::NoNumber:
+        _OKNO_("Nie kasowalem..");
+        break;
+    case DeleteOutcome::Busy:
+        break;
+    }
+    clear_marks();
+    draw_marked_balance();
+    draw_list_totals();
+    return DE_REFRESH;
+}
+
+// Alt-F2: the totals from the open entries in fa_N under the locks, not from the list, which
+// may be older than what other copies have done since.
+void FUN_ALT_F2() {
+    const SettlementList& s = settlement_list();
+    _OKNO_("Fun_ALT_F2", 1.0);
+    recompute_contractor(s.kto, s.odb);
+}
+
+// Ctrl-F2: every contractor of the class.
+void whole_class() {
+    if (!OKNO(std::string("Zrobic Alt_F2 dla całej bazy?"_852), "N")) return;
+    SelectedArea back;
+    const ContractorClass& c = class_of_kto(settlement_list().kto[0]);
+    if (!select_class_table(c)) return;
+    KeptPosition kept;
+    for (DBGOTOP(); !EOF(); DBSKIP(1)) {
+        const std::string odb = field_text("ODB");
+        if (!trim(odb).empty()) recompute_contractor(std::string(1, c.kto), odb);
+    }
+}
+
+int compensation_view(std::string_view mode) {
+    CO_KOMPENSOWANO(mode);
+    draw_marked_balance();
+    draw_list_totals();
+    return DE_REFRESH;
+}
+
+} // namespace
+
+bool ROZLICZANIE() {
+    const SettlementList& s = settlement_list();
+    say_gone(pair_entries(s.kto, s.odb, marked_entries()));
+    return true;
+}
+
+int FA_WN_MA(int mode, int /*column*/) {
+    if (mode != DE_EXCEPT) return DE_CONT;
+    DBSELECTAREA("nn");
+    switch (LASTKEY()) {
+    case K_SPACE:
+        return toggle_mark();
+    case '+':
+        return mark_all(true);
+    case '-':
+        return mark_all(false);
+    case K_F10:
+        return settle();
+    case K_ESC:
+        return leave();
+    case K_CTRL_F8:
+        return delete_entry();
+    case K_ENTER:
+        if (trim(field_text("RD")) == "KO") return compensation_view("");
+        function_unavailable(); // the document display belongs to the documents
+        return DE_CONT;
+    case K_F9:
+        return compensation_view("");
+    case K_ALT_F8:
+        return compensation_view("U");
+    case K_ALT_F2:
+        FUN_ALT_F2();
+        draw_list_totals();
+        return DE_CONT;
+    case K_CTRL_F2:
+        whole_class();
+        draw_list_totals();
+        return DE_CONT;
+    default:
+        return DE_CONT;
+    }
+}
+
+} // namespace sklad

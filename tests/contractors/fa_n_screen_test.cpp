@@ -1,0 +1,164 @@
+// The settlement list on the headless console: marking and its counters, pairing, compensation
+// and its undo, deleting an entry; the ledger's invariant checked after every operation.
+#include "contractors/fa_n_list.h"
+#include "contractors/pending.h"
+#include "contractors_fixture.h"
+#include "data/operator_log.h"
+#include "golden.h"
+
+namespace sklad::testing {
+namespace {
+
+Decimal num(const char* s) {
+    return *Decimal::parse(s);
+}
+
+class SettlementListTest : public ContractorTest {
+  protected:
+    void SetUp() override {
+        ContractorTest::SetUp();
+        open("fa_nx");
+        HH = "24\\01";
+        customer("ALFA", "ALFA HURT");
+    }
+    // An open entry of ALFA as a posting leaves it, the totals raised to match.
+    void entry(const char* rd, const char* nrd, const char* wn, const char* ma, int day = 10) {
+        Entry e;
+        e.R_P = "F";
+        e.RD = rd;
+        e.NRD = std::string(8 - std::string(nrd).size(), ' ') + nrd;
+        e.DATA = Date::from_ymd(2024, 1, day);
+        e.TERMIN = e.DATA + 14;
+        e.MAG = "1";
+        e.TRESC = "ODBIORCA " + std::string(nrd);
+        e.KTO = "O";
+        e.ODB = pad("ALFA", 8);
+        e.SPZ = "P";
+        e.OBWN = num(wn);
+        e.OBMA = num(ma);
+        std::vector<Entry> one{e};
+        ASSERT_TRUE(add_open_entries("O", e.ODB, one));
+    }
+    void TearDown() override {
+        if (HasFailure()) {
+            for (auto& m : messages()) std::cerr << "MSG " << m << "\n";
+            if (!backend->queue.waits().empty()) std::cerr << screen_text(backend->queue.waits().back());
+        }
+        ContractorTest::TearDown();
+    }
+    // F2 on ALFA with the keys pushed before.
+    void run_list() {
+        select_on(1, "ALFA");
+        EXPECT_TRUE(FA_N_ROZLICZANIE());
+        EXPECT_EQ(check_settlements(), std::vector<std::string>{});
+    }
+    static int live(const std::string& file) {
+        table::Table t(file + ".dbf", table::OpenMode::ReadOnly);
+        int n = 0;
+        for (t.go_top(); !t.eof(); t.skip(1))
+            if (!t.deleted()) ++n;
+        return n;
+    }
+    static std::string totals() {
+        return stored_field("zo", "ALFA", "OBWN") + "/" + stored_field("zo", "ALFA", "OBMA");
+    }
+};
+
+TEST_F(SettlementListTest, TheListShowsTheEntriesTheTotalsAndTheMarkedBalance) {
+    entry("FV ", "12", "100.00", "0", 5);
+    entry("KP ", "3", "0", "30.00", 8);
+    entry("FV ", "14", "1234567.89", "0", 9);
+    keys("Up Space Esc");
+    const std::size_t before = backend->queue.waits().size();
+    run_list();
+    ASSERT_GT(backend->queue.waits().size(), before);
+    // The screen after Space, waiting for Esc: the receipt marked, its balance on row 23.
+    expect_golden_screen(backend->queue.waits().back(), "contractors/golden/settlement_list.txt");
+    EXPECT_EQ(totals(), "1234667.89/30") << "Esc on an unbalanced selection changes nothing";
+}
+
+TEST_F(SettlementListTest, F10PairsABalancedSelectionAndSaysWhenThereIsTooLittle) {
+    entry("FV ", "1", "100.00", "0", 10);
+    entry("KP ", "1", "0", "100.00", 11);
+    entry("FV ", "2", "40.00", "0", 12);
+    keys("Space F10");
+    pause();
+    keys("Esc");
+    run_list();
+    EXPECT_TRUE(shown("ZAZNACZ COS JESZCZE"));
+    EXPECT_EQ(live("fa_n"), 3);
+
+    keys("Up Space Up Space F10");
+    run_list();
+    EXPECT_EQ(live("fa_n"), 1);
+    EXPECT_EQ(live("fa_nx"), 2);
+    EXPECT_EQ(totals(), "40/0");
+
+    // Esc on a balanced selection asks before pairing.
+    entry("KP ", "2", "0", "40.00");
+    keys("+ Esc");
+    type("T");
+    run_list();
+    EXPECT_EQ(live("fa_n"), 0);
+    EXPECT_EQ(totals(), "0/0");
+}
+
+TEST_F(SettlementListTest, CompensationCarriesTheDifferenceAndItsUndoRestoresThePackage) {
+    entry("FV ", "123", "100.00", "0");
+    entry("KP ", "7", "0", "99.99");
+    keys("+ F10");
+    type("T");
+    run_list();
+    EXPECT_EQ(live("fa_n"), 1) << "the KO entry of 0.01";
+    EXPECT_EQ(live("fa_nx"), 3);
+    EXPECT_EQ(totals(), "0.01/0");
+
+    // Alt-F8 on the open KO entry: shown, then undone.
+    keys("Alt-F8");
+    pause(2);
+    type("T");
+    keys("Esc");
+    run_list();
+    EXPECT_EQ(live("fa_n"), 2);
+    EXPECT_EQ(live("fa_nx"), 0) << "the package left the journal with the undo";
+    EXPECT_EQ(totals(), "100/99.99");
+
+    keys("Alt-F8");
+    pause();
+    keys("Esc");
+    run_list();
+    EXPECT_TRUE(shown("To nie wyglada na kompensate"));
+}
+
+TEST_F(SettlementListTest, CtrlF8DeletesAfterThePasswordAndLowersTheTotalsByTheEntry) {
+    entry("FV ", "1", "100.00", "0");
+    entry("FV ", "2", "40.00", "0");
+    // A wrong password deletes nothing.
+    keys("Ctrl-F8");
+    type("T");
+    type("ZLE");
+    keys("Enter");
+    type("ZLE");
+    keys("Enter");
+    pause();
+    keys("Esc");
+    run_list();
+    EXPECT_TRUE(shown("NIE MASZ PRAWA !!!"));
+    EXPECT_EQ(live("fa_n"), 2);
+
+    entry("FV ", "3", "5.00", "0");
+    keys("Space Ctrl-F8");
+    type("T");
+    type("REROZU");
+    keys("Enter");
+    pause();
+    keys("Esc");
+    run_list();
+    EXPECT_TRUE(shown("Skasowalem"));
+    EXPECT_EQ(live("fa_n"), 2);
+    EXPECT_EQ(totals(), "140/0") << "lowered by the deleted entry";
+    EXPECT_NE(read_log_text("rerozu/2024_01.txt").find("kasuje dowod"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sklad::testing
