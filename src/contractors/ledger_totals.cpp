@@ -98,7 +98,7 @@ void startup_totals_question() {
     std::error_code ec;
     for (const auto& f : std::filesystem::directory_iterator(".", ec))
         if (platform::text::ascii_lower(f.path().filename().string()) == "ctrl_f2.txt")
-            std::filesystem::rename(f.path(), "CTRL_F2.TX_", ec);
+            std::filesystem::rename(f.path(), "ctrl_f2.tx_", ec);
 }
 
 }  // namespace sklad

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "contractors/ledger.h"
 #include "data/access.h"
 #include "data/catalogue.h"
 #include "data/engine.h"
@@ -258,6 +259,7 @@ int start_and_work(std::string_view argument) {
     }
     EKRAN_GLOWNY();
     XYZ = SAVESCREEN();
+    startup_totals_question();
     M_SPZ = J_SPZ;
     __KEYBOARD({K_ENTER});
     if (STACJA == 1 && FILE_X("CZYTROB0.TXT")) {

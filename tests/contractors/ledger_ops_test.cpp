@@ -247,10 +247,19 @@ TEST_F(LedgerTest, TheWholeRecomputationRunsOnlyWithEveryOtherCopyOut) {
     std::ofstream("gone") << "x";
     waitpid(pid, nullptr, 0);
 
-    EXPECT_TRUE(TOTAL_ALT_F2());
+    // The start-up question with the marker: Yes rebuilds, No puts the marker aside.
+    HH = "24\\01";
+    std::ofstream("ctrl_f2.txt") << "x";
+    type("T");
+    startup_totals_question();
+    EXPECT_TRUE(shown("24\\01: uzgodnic fa_n ?"));
     EXPECT_EQ(stored_field("zd", "NOWY", "OBMA"), "30") << "a contractor only the entries know is appended";
     EXPECT_EQ(live("fa_n"), 2) << "the entry without a code is gone";
     EXPECT_EQ(check_settlements(), std::vector<std::string>{});
+    type("N");
+    startup_totals_question();
+    EXPECT_TRUE(std::filesystem::exists("ctrl_f2.tx_"));
+    EXPECT_FALSE(FILE_X("CTRL_F2.TXT"));
 }
 
 TEST_F(LedgerTest, TheCheckNamesDriftedTotalsAndUnbalancedPackages) {
