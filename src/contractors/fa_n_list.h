@@ -29,6 +29,11 @@ std::vector<Entry> marked_entries();
 
 // The keys of the list (the list control's callback).
 int FA_WN_MA(int mode, int column);
+// F3: the payment document or letter for the marked entries.
+int payment_or_letter();
+// Records the payment `rd` `nrd` of the marked entries (the purpose text): the header, the open
+// entry with the totals, and the entry marked in the list, which balances the selection.
+bool PP_DODAJ(std::string_view purpose, std::string_view rd, std::string_view nrd);
 // Pairs the marked entries.
 bool ROZLICZANIE();
 // The compensation of the current "KO" list entry: shown, corrected to its package, and with any

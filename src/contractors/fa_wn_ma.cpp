@@ -214,6 +214,8 @@ int FA_WN_MA(int mode, int /*column*/) {
         return leave();
     case K_CTRL_F8:
         return delete_entry();
+    case K_F3:
+        return payment_or_letter();
     case K_ENTER:
         if (trim(field_text("RD")) == "KO") return compensation_view("");
         function_unavailable(); // the document display belongs to the documents

@@ -59,6 +59,11 @@ class SettlementListTest : public ContractorTest {
             if (!t.deleted()) ++n;
         return n;
     }
+    static long firm_field_number(const char* name) {
+        table::Table t("firma.dbf", table::OpenMode::ReadOnly);
+        t.go_top();
+        return static_cast<long>(std::get<Decimal>(t.get(name)).to_int());
+    }
     static std::string totals() {
         return stored_field("zo", "ALFA", "OBWN") + "/" + stored_field("zo", "ALFA", "OBMA");
     }
@@ -128,6 +133,32 @@ TEST_F(SettlementListTest, CompensationCarriesTheDifferenceAndItsUndoRestoresThe
     keys("Esc");
     run_list();
     EXPECT_TRUE(shown("To nie wyglada na kompensate"));
+}
+
+TEST_F(SettlementListTest, F3RecordsTheReceiptThatBalancesTheMarkedEntriesAndF10PairsIt) {
+    open_firm();
+    entry("FV ", "12", "100.00", "0", 10);
+    entry("FV ", "13", "25.50", "0", 11);
+    keys("F3");
+    pause();
+    keys("Esc");
+    run_list();
+    EXPECT_TRUE(shown("ZAZNACZ COS")) << "nothing marked";
+
+    // Both invoices marked, "DOWOD KP" chosen: the receipt of 125.50 joins the selection.
+    keys("+ F3 Enter F10");
+    run_list();
+    EXPECT_EQ(live("fa_n"), 0);
+    EXPECT_EQ(live("fa_nx"), 3);
+    EXPECT_EQ(totals(), "0/0");
+    table::Table nx("fa_nx.dbf", table::OpenMode::ReadOnly);
+    std::string receipt;
+    for (nx.go_top(); !nx.eof(); nx.skip(1))
+        if (std::get<std::string>(nx.get("RD")) == "KP ")
+            receipt = std::get<std::string>(nx.get("NRD")) + " " + as_text(nx.get("OBMA")) + " " +
+                      std::get<std::string>(nx.get("TRESC"));
+    EXPECT_EQ(receipt, "       1 125.5 FV-12,FV-13      ");
+    EXPECT_EQ(firm_field_number("KP"), 1);
 }
 
 TEST_F(SettlementListTest, CtrlF8DeletesAfterThePasswordAndLowersTheTotalsByTheEntry) {

@@ -1,0 +1,160 @@
+// F3 of the settlement list: the payment document (or letter) for the marked entries, and
+// PP_DODAJ, which records it: a header, an open entry in fa_N with the contractor's totals, and
+// the same entry marked in the list so that F10 pairs it with what it pays.
+#include "contractors/classes.h"
+#include "contractors/fa_n_list.h"
+#include "contractors/lookup.h"
+#include "contractors/pending.h"
+#include "data/access.h"
+#include "operators/rights.h"
+#include "platform/text/basic.h"
+#include "session/data.h"
+#include "session/operator.h"
+#include "session/settings.h"
+#include "ui/console.h"
+#include "ui/dialogs.h"
+#include "ui/format.h"
+#include "ui/lists.h"
+
+namespace sklad {
+
+namespace {
+
+struct Payment {
+    std::string rd;
+    std::string nrd;
+};
+
+std::string number_text(long n) {
+    std::string s = std::to_string(n);
+    return std::string(s.size() < 8 ? 8 - s.size() : 0, ' ') + s;
+}
+
+// A document numbered from a firm counter drawn under its lock; nothing when the firm record
+// is busy.
+std::optional<Payment> numbered(std::string_view rd, std::string_view counter) {
+    const long n = draw_cash_counter(counter);
+    if (n == 0) {
+        _OKNO_("Firma zajeta - sprobuj pozniej");
+        return std::nullopt;
+    }
+    return Payment{std::string(rd), number_text(n)};
+}
+
+// Today inside the open period, otherwise the period's last day.
+Date payment_date() {
+    const Date today = DATE();
+    if (HH.size() < 5) return today;
+    const std::string yy = HH.substr(0, 2), mm = HH.substr(3, 2);
+    const int year = 2000 + std::atoi(yy.c_str()), month = std::atoi(mm.c_str());
+    if (today.year() == year && today.month() == month) return today;
+    return Date::from_ymd(year, month, std::atoi(K_MIES(mm, std::to_string(year)).c_str()));
+}
+
+// The header of the payment document (work area 6), when the period's headers are open.
+void payment_header(const Entry& e, Decimal amount) {
+    if (SELECT("dowod") == 0) return;
+    std::string name;
+    {
+        SelectedArea back;
+        if (select_class_table(class_of_kto(e.KTO[0]))) {
+            KeptPosition kept;
+            if (seek_code(e.ODB) && FIELDPOS("NODB") > 0) name = field_text("NODB");
+        }
+    }
+    SelectedArea back;
+    DBSELECTAREA("dowod");
+    if (!ADD_REC(20)) return;
+    auto put = [](const char* f, const Value& v) {
+        if (FIELDPOS(f) > 0) FIELDPUT(f, v);
+    };
+    put("R_P", e.R_P);
+    put("RD", e.RD);
+    put("NRD", e.NRD);
+    put("DATA", e.DATA);
+    put("MAG", e.MAG);
+    put("KTO", e.KTO);
+    put("ODB", e.ODB);
+    put("NODB", name);
+    put("ODBIORCA", e.TRESC);
+    put("SPZ", e.SPZ);
+    put("KWOTA", amount);
+    put("OPERATOR", M_NR);
+    put("R_DATA", DATE());
+    put("R_CZAS", TIME().substr(0, 8));
+    DBCOMMIT();
+    DBUNLOCK();
+}
+
+} // namespace
+
+bool PP_DODAJ(std::string_view purpose, std::string_view rd, std::string_view nrd) {
+    SettlementList& s = settlement_list();
+    // In currency mode a selection at a rate other than 0 and 1 is paid in its currency.
+    const Entry* rated = nullptr;
+    const std::vector<Entry> marked = marked_entries();
+    for (const Entry& m : marked)
+        if (m.KURS > Decimal(0) && m.KURS != Decimal(1)) rated = &m;
+    Entry e = payment_entry(s.marks, rd, nrd, payment_date(), purpose, s.kto, s.odb, rated != nullptr);
+    if (rated != nullptr) {
+        e.WALUTA_X = rated->WALUTA_X;
+        e.WALUTA = rated->WALUTA;
+        e.KURS = rated->KURS;
+    }
+    std::vector<Entry> one{e};
+    if (!add_open_entries(s.kto, s.odb, one)) return false;
+    payment_header(e, (e.OBWN - e.OBMA).abs());
+    DBSELECTAREA("nn");
+    if (DBAPPEND()) {
+        e.ZAP = "X";
+        write_entry(e);
+        DBCOMMIT();
+    }
+    count_mark(s.marks, e, 1);
+    return true;
+}
+
+int payment_or_letter() {
+    if (is_restricted()) return DE_CONT;
+    SettlementList& s = settlement_list();
+    const std::vector<std::string> offers = payment_offers(s.marks);
+    if (offers.empty()) {
+        TONE(1000, 1);
+        _OKNO_("ZAZNACZ COS");
+        return DE_CONT;
+    }
+    const bool firm_owes = s.marks.LWN < s.marks.LMA;
+    const ScreenImage screen = SAVESCREEN();
+    const int choice = ACHOICE(10, 38, firm_owes ? 14 : 15, 60, offers);
+    RESTSCREEN(screen);
+    std::optional<Payment> p;
+    if (firm_owes) {
+        if (choice == 1) p = Payment{"PP ", std::string(8, ' ')};
+        if (choice == 2) p = numbered(J_XKW, "KW");
+        if (choice == 3) p = numbered("NOO", "NO");
+    } else {
+        if (choice == 1) p = numbered(J_XKP, "KP");
+        if (choice == 2) {
+            if (PRAWA2("-NOU")) {
+                _OKNO_("Brak praw -NOU");
+                return DE_CONT;
+            }
+            p = numbered("NOU", "NO");
+        }
+        if (choice == 3 || choice == 4) function_unavailable(); // the letters are the printouts'
+    }
+    if (p) {
+        // The printout of the document belongs to the cash documents; the entry is made here.
+        PP_DODAJ(payment_purpose(marked_entries()), p->rd, p->nrd);
+    } else {
+        // A letter, or Esc: every mark cleared.
+        DBSELECTAREA("nn");
+        for (DBGOTOP(); !EOF(); DBSKIP(1))
+            if (field_text("ZAP") == "X") FIELDPUT("ZAP", std::string(" "));
+        s.marks = Marks{};
+    }
+    draw_list_totals();
+    return DE_REFRESH;
+}
+
+} // namespace sklad
