@@ -5,6 +5,7 @@
 // The rules here are plain routines over values, so the list screen, the cash documents and the
 // checks all decide the same way. Amounts are compared at two decimals throughout.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -147,6 +148,13 @@ bool TOTAL_ALT_F2();
 // At start-up with the marker CTRL_F2.TXT: HH + ": uzgodnic fa_n ?"; Yes rebuilds the totals, No
 // renames the marker to CTRL_F2.TX_.
 void startup_totals_question();
+
+// The rebuild of a period closed again (the month close calls it while every other copy is out):
+// the contractor files checked against the copy made before the close ("zo_.dbf"...), contractors
+// only the copy has appended; the documents replayed into fa_N by `replay_headers` (the posting's
+// work); the journal's balanced packages applied again to the rebuilt open entries, a package
+// whose entry no longer stands open dissolved. False when a table could not be locked.
+bool ZO_FN_KOR(const std::function<void()>& replay_headers = {});
 
 // The invariant: every contractor's OBWN/OBMA equal the home sums of its open entries, every open
 // entry has its contractor, and every journal package (one stamp) is of one contractor and

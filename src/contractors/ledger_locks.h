@@ -60,6 +60,10 @@ class KeptOrder {
 // The open fa_N entry a list entry stands for: same kind and number, class, code, date, debit,
 // credit (at two decimals) and warehouse, and not in `taken`. Leaves fa_N selected; 0 when none.
 long find_open(const Entry& m, const std::set<long>& taken);
+// Adds home-currency sums to a contractor's totals, appending a contractor with only the code when
+// the class has none (any other class letter counts as a customer). For the rebuilds, which run
+// with the tables locked whole.
+void add_to_contractor_totals(char kto, const std::string& odb, Decimal wn, Decimal ma);
 // The selected area's current record, every field by name the other table has, appended to the
 // table of `alias` (whose new record stays current there). False when the append was refused.
 bool copy_record_to(std::string_view alias);

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "contractors/classes.h"
-#include "contractors/ledger.h"
+#include "contractors/ledger_locks.h"
 #include "contractors/lookup.h"
 #include "data/access.h"
 #include "data/catalogue.h"
@@ -16,12 +16,6 @@ namespace sklad {
 
 namespace {
 
-std::string pad8(std::string_view s) {
-    std::string out(s.substr(0, 8));
-    out.resize(8, ' ');
-    return out;
-}
-
 void zero_totals(const ContractorClass& c) {
     if (!select_class_table(c) || !FIL_LOCK(10)) return;
     for (DBGOTOP(); !EOF(); DBSKIP(1)) {
@@ -31,8 +25,10 @@ void zero_totals(const ContractorClass& c) {
     DBCOMMIT();
 }
 
+} // namespace
+
 // Adds a group's sums to its contractor, appending one with only the code when there is none.
-void add_group(char kto, const std::string& odb, Decimal wn, Decimal ma) {
+void add_to_contractor_totals(char kto, const std::string& odb, Decimal wn, Decimal ma) {
     SelectedArea back;
     const ContractorClass& c = class_of_kto(kto);
     if (!select_class_table(c)) return;
@@ -44,22 +40,21 @@ void add_group(char kto, const std::string& odb, Decimal wn, Decimal ma) {
     FIELDPUT("OBMA", field_number("OBMA") + ma);
 }
 
-}  // namespace
-
 bool TOTAL_ALT_F2() {
     const bool held = firma_exclusive();
-    if (!held && !take_firma_exclusive(1)) return false;  // "Wszyscy musza wyjsc z programu" was shown
+    if (!held && !take_firma_exclusive(1)) return false; // "Wszyscy musza wyjsc z programu" was shown
     {
         SelectedArea back;
         // Alone, the table locks are had at once; they make every write below allowed.
-        for (int n = 1; n <= 4; ++n) zero_totals(contractor_class(n));
+        for (int n = 1; n <= 4; ++n)
+            zero_totals(contractor_class(n));
         DBSELECTAREA("fa_N");
         if (FIL_LOCK(10)) {
             const int order = ORDSETFOCUS(2);
             std::string group;
             Decimal wn, ma;
             auto flush = [&] {
-                if (!group.empty()) add_group(group[0], group.substr(1), wn, ma);
+                if (!group.empty()) add_to_contractor_totals(group[0], group.substr(1), wn, ma);
                 wn = ma = Decimal(0);
             };
             for (DBGOTOP(); !EOF(); DBSKIP(1)) {
@@ -101,4 +96,4 @@ void startup_totals_question() {
             std::filesystem::rename(f.path(), "ctrl_f2.tx_", ec);
 }
 
-}  // namespace sklad
+} // namespace sklad

@@ -10,6 +10,7 @@
 
 #include "contractors/ledger.h"
 #include "contractors_fixture.h"
+#include "session/data.h"
 #include "session/settings.h"
 
 namespace sklad::testing {
@@ -173,6 +174,50 @@ TEST_F(LedgerTest, TheUndoOfACompensationTakesThePackageOutAndRestoresItsEntries
     EXPECT_EQ(delete_pairings("O", pad("ALFA", 8)), 6);
     EXPECT_EQ(live("fa_nx"), 0);
     EXPECT_EQ(check_settlements(), std::vector<std::string>{});
+}
+
+TEST_F(LedgerTest, ThePeriodRebuildAppliesThePackagesAgainAndKeepsTheCopysContractors) {
+    // The period as it was: three packages in the journal, one of them a compensation.
+    const Entry fv1 = open_entry("FV ", "1", "100.00", "0"), kp1 = open_entry("KP ", "1", "0", "100.00");
+    ASSERT_TRUE(pair_entries("O", fv1.ODB, {fv1, kp1}).done);
+    const Entry fv2 = open_entry("FV ", "2", "50.00", "0"), kp2 = open_entry("KP ", "2", "0", "50.00");
+    ASSERT_TRUE(pair_entries("O", fv2.ODB, {fv2, kp2}).done);
+    compensate_all({open_entry("FV ", "3", "100.00", "0"), open_entry("KP ", "3", "0", "99.99")});
+    // The close emptied the open entries and the totals; the contractor file has its own story.
+    DBSELECTAREA("fa_N");
+    ASSERT_TRUE(FIL_LOCK(1));
+    for (DBGOTOP(); !EOF(); DBSKIP(1)) DBDELETE();
+    DBUNLOCK();
+    ASSERT_TRUE(recompute_contractor("O", pad("ALFA", 8)));
+    customer("GAMMA", "GAMMA BEZ OBROTOW");
+    HH = "24\\02";
+    std::filesystem::create_directories("24/02");
+    ASSERT_TRUE(TWORZ(catalogue_tables("zo").layout("24\\02\\zo_", {}), true, 1));
+    {
+        table::Table copy("24/02/zo_.dbf", table::OpenMode::Exclusive);
+        for (const auto& [code, name] : {std::pair{"ALFA", "ALFA NOWA NAZWA"}, std::pair{"BETA", "BETA SP"}}) {
+            ASSERT_TRUE(copy.append_blank());
+            copy.put("ODB", Value(pad(code, 8)));
+            copy.put("NODB", Value(std::string(name)));
+            copy.put("TEL", Value(std::string("123")));
+        }
+        copy.commit();
+    }
+
+    // The documents replayed: the second receipt is no longer among them.
+    ASSERT_TRUE(ZO_FN_KOR([&] {
+        for (const char* n : {"1", "2", "3"}) open_entry("FV ", n, n == std::string("2") ? "50.00" : "100.00", "0");
+        open_entry("KP ", "1", "0", "100.00");
+        open_entry("KP ", "3", "0", "99.99");
+    }));
+    EXPECT_EQ(check_settlements(), std::vector<std::string>{});
+    EXPECT_EQ(stored_field("zo", "ALFA", "OBWN"), "50.01") << "the second invoice and the compensation's mirror";
+    EXPECT_EQ(stored_field("zo", "ALFA", "OBMA"), "0");
+    EXPECT_EQ(live("fa_n"), 2);
+    EXPECT_EQ(live("fa_nx"), 5) << "the package of the second receipt dissolved";
+    EXPECT_EQ(stored_field("zo", "ALFA", "NODB"), "ALFA NOWA NAZWA");
+    EXPECT_EQ(stored_field("zo", "BETA", "TEL"), "123") << "a contractor only the copy has is appended";
+    EXPECT_EQ(count_code("zo", "GAMMA"), 0);
 }
 
 TEST_F(LedgerTest, DeletingAnEntryLowersTheTotalsByItAndTheRecomputationRestoresDrift) {
