@@ -29,6 +29,8 @@ std::vector<Entry> marked_entries();
 
 // The keys of the list (the list control's callback).
 int FA_WN_MA(int mode, int column);
+// F4: the current entry's text edited in place and written to its open entry.
+int edit_entry_text();
 // F3: the payment document or letter for the marked entries.
 int payment_or_letter();
 // Records the payment `rd` `nrd` of the marked entries (the purpose text): the header, the open

@@ -216,6 +216,8 @@ int FA_WN_MA(int mode, int /*column*/) {
         return delete_entry();
     case K_F3:
         return payment_or_letter();
+    case K_F4:
+        return edit_entry_text();
     case K_ENTER:
         if (trim(field_text("RD")) == "KO") return compensation_view("");
         function_unavailable(); // the document display belongs to the documents

@@ -107,6 +107,9 @@ PairResult compensate(std::string_view kto, std::string_view odb, const std::vec
 // taken first; each entry's recno is set. False (nothing written) when a lock failed.
 bool add_open_entries(std::string_view kto, std::string_view odb, std::vector<Entry>& entries);
 
+// The text of the open entry a list entry stands for (same kind and number, date, class, code and
+// debit + credit), under its lock. False when busy or not found.
+bool set_entry_text(const Entry& list_entry, std::string_view text);
 // One contractor's totals := the home sums of its open entries in fa_N (Alt-F2), under the fa_N
 // lock and the contractor's. False when a lock failed (nothing written).
 bool recompute_contractor(std::string_view kto, std::string_view odb);

@@ -160,6 +160,26 @@ bool recompute_contractor(std::string_view kto, std::string_view odb) {
     return true;
 }
 
+bool set_entry_text(const Entry& m, std::string_view text) {
+    SelectedArea back;
+    DBSELECTAREA("fa_N");
+    KeptOrder order;
+    ORDSETFOCUS(1);
+    const std::string key = m.RD + m.NRD;
+    for (bool f = DBSEEK(Value(key)); f && !EOF() && field_text("RD") + field_text("NRD") == key; DBSKIP(1)) {
+        const Entry e = read_entry();
+        if (e.DATA != m.DATA || e.KTO != m.KTO || e.ODB != m.ODB ||
+            !same_amount(e.OBWN + e.OBMA, m.OBWN + m.OBMA))
+            continue;
+        if (!REC_LOCK(20)) return false;
+        FIELDPUT("TRESC", std::string(text));
+        DBCOMMIT();
+        DBUNLOCK();
+        return true;
+    }
+    return false;
+}
+
 DeleteOutcome delete_open_entry(const Entry& m) {
     if (platform::text::trim(m.RD + m.NRD).empty()) return DeleteOutcome::NoNumber;
     SelectedArea back;

@@ -4,6 +4,7 @@
 #include "contractors/pending.h"
 #include "contractors_fixture.h"
 #include "data/operator_log.h"
+#include "session/program.h"
 #include "golden.h"
 
 namespace sklad::testing {
@@ -159,6 +160,50 @@ TEST_F(SettlementListTest, F3RecordsTheReceiptThatBalancesTheMarkedEntriesAndF10
                       std::get<std::string>(nx.get("TRESC"));
     EXPECT_EQ(receipt, "       1 125.5 FV-12,FV-13      ");
     EXPECT_EQ(firm_field_number("KP"), 1);
+}
+
+TEST_F(SettlementListTest, F4CorrectsTheTextOfTheOpenEntry) {
+    entry("FV ", "1", "100.00", "0");
+    keys("F4 Ctrl-Y");
+    type("NOWY TEKST");
+    keys("Enter");
+    pause();
+    keys("Esc");
+    run_list();
+    EXPECT_TRUE(shown("Poprawilem fa_n"));
+    table::Table fa_n("fa_n.dbf", table::OpenMode::ReadOnly);
+    fa_n.go_top();
+    EXPECT_EQ(std::get<std::string>(fa_n.get("TRESC")), "NOWY TEKST       ");
+}
+
+TEST_F(SettlementListTest, TheSearchForAnUnsettledDocumentTakesTheChosenContractor) {
+    customer("BETA", "BETA SP");
+    entry("FV ", "7", "100.00", "0");
+    {
+        Entry e;
+        e.RD = "FV ";
+        e.NRD = "       7";
+        e.DATA = Date::from_ymd(2024, 1, 12);
+        e.KTO = "O";
+        e.ODB = pad("BETA", 8);
+        e.OBMA = num("20.00");
+        std::vector<Entry> one{e};
+        ASSERT_TRUE(add_open_entries("O", e.ODB, one));
+    }
+    select_on(1, "ALFA");
+    M_ODB = pad("ALFA", 8);
+    keys("Enter");
+    type("99");
+    keys("Enter");
+    pause(4);
+    EXPECT_TRUE(DBU_FA_N());
+    EXPECT_TRUE(shown("NIE znalazłem FV       99"));
+
+    keys("Enter");
+    type("7");
+    keys("Enter Down Enter");
+    EXPECT_TRUE(DBU_FA_N());
+    EXPECT_EQ(M_ODB, pad("BETA", 8));
 }
 
 TEST_F(SettlementListTest, CtrlF8DeletesAfterThePasswordAndLowersTheTotalsByTheEntry) {
