@@ -25,7 +25,7 @@ std::string CO_KOMPENSOWANO(std::string_view mode) {
         return "";
     }
     const std::string net = p->net.round(2).to_string(2);
-    _OKNO_("Kompensata " + p->r_data.dmy() + " " + p->r_czas + ": " + net, 2.0);
+    KOMPENS_8_DRUK();
     if (!same_amount(p->net, ko.OBWN - ko.OBMA) && correct_compensation(ko, p->net)) {
         DBSELECTAREA("nn");
         FIELDPUT("OBWN", ko.OBWN);

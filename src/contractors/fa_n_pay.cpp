@@ -141,11 +141,11 @@ int payment_or_letter() {
             }
             p = numbered("NOU", "NO");
         }
-        if (choice == 3 || choice == 4) function_unavailable(); // the letters are the printouts'
+        if (choice == 3) WEZWANIE();
+        if (choice == 4) PRZYPOMNIENIE();
     }
     if (p) {
-        // The printout of the document belongs to the cash documents; the entry is made here.
-        PP_DODAJ(payment_purpose(marked_entries()), p->rd, p->nrd);
+        if (PP_DODAJ(payment_purpose(marked_entries()), p->rd, p->nrd)) KW_KP_DRUK(p->rd);
     } else {
         // A letter, or Esc: every mark cleared.
         DBSELECTAREA("nn");

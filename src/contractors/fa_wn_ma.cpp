@@ -80,6 +80,7 @@ void compensation() {
     const SettlementList& s = settlement_list();
     const std::vector<Entry> marked = marked_entries();
     const std::string reference = compensation_reference(marked, DATE());
+    KOMPENSDRUK();
     const CompensationPlan plan = compensation_plan(s.marks, marked);
     if (FILE_X("KOMPENSA.NOT")) return; // the notice only, which belongs to the printouts
     if (!OKNO("Kompensowac ?", "N")) return;

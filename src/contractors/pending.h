@@ -14,5 +14,10 @@ bool DRUK_FA(int area, std::string_view mode);   // Alt-F2: balance confirmation
 bool EW_NAL_ZOB(int mode);                       // F3: cash and bank documents
 bool delete_contractor_pairings();               // Alt-F8: the contractor's pairings in the open period
 bool ALT_D_DRUK();                               // F10: unsettled operations
+void KOMPENSDRUK();                              // the compensation notice from the marked entries
+void KOMPENS_8_DRUK();                           // the compensation notice from a journal package
+void WEZWANIE();                                 // F3 in the settlement list: demand for payment
+void PRZYPOMNIENIE();                            // F3 in the settlement list: reminder
+void KW_KP_DRUK(std::string_view kind);          // printout of a cash or bank document or note
 
 }  // namespace sklad

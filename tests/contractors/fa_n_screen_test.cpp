@@ -147,7 +147,9 @@ TEST_F(SettlementListTest, F3RecordsTheReceiptThatBalancesTheMarkedEntriesAndF10
     EXPECT_TRUE(shown("ZAZNACZ COS")) << "nothing marked";
 
     // Both invoices marked, "DOWOD KP" chosen: the receipt of 125.50 joins the selection.
-    keys("+ F3 Enter F10");
+    keys("+ F3 Enter");
+    pause();  // the receipt's printout
+    keys("F10");
     run_list();
     EXPECT_EQ(live("fa_n"), 0);
     EXPECT_EQ(live("fa_nx"), 3);
