@@ -36,6 +36,8 @@ int payment_or_letter();
 // Records the payment `rd` `nrd` of the marked entries (the purpose text): the header, the open
 // entry with the totals, and the entry marked in the list, which balances the selection.
 bool PP_DODAJ(std::string_view purpose, std::string_view rd, std::string_view nrd);
+// With NR_WB.TXT: the bank statement number asked and added to the marked entries' headers.
+void bank_statement_number(const std::vector<Entry>& marked);
 // Pairs the marked entries.
 bool ROZLICZANIE();
 // The compensation of the current "KO" list entry: shown, corrected to its package, and with any

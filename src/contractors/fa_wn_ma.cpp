@@ -195,7 +195,9 @@ int compensation_view(std::string_view mode) {
 
 bool ROZLICZANIE() {
     const SettlementList& s = settlement_list();
-    say_gone(pair_entries(s.kto, s.odb, marked_entries()));
+    const std::vector<Entry> marked = marked_entries();
+    bank_statement_number(marked);
+    say_gone(pair_entries(s.kto, s.odb, marked));
     return true;
 }
 

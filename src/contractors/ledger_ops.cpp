@@ -8,6 +8,7 @@
 #include "platform/text/basic.h"
 #include "session/operator.h"
 #include "ui/console.h"
+#include "ui/dialogs.h"
 
 namespace sklad {
 
@@ -190,9 +191,13 @@ DeleteOutcome delete_open_entry(const Entry& m) {
     DBSELECTAREA("fa_N");
     ORDSETFOCUS(1);
     const std::string key = m.RD + m.NRD;
+    int others = 0;
     for (bool f = DBSEEK(Value(key)); f && !EOF() && field_text("RD") + field_text("NRD") == key; DBSKIP(1)) {
         const Entry e = read_entry();
-        if (e.ODB != m.ODB || !same_amount(e.OBWN - e.OBMA, m.OBWN - m.OBMA)) continue;
+        if (e.ODB != m.ODB || !same_amount(e.OBWN - e.OBMA, m.OBWN - m.OBMA)) {
+            _OKNO_("Szukam dalej " + std::to_string(++others), "...");
+            continue;
+        }
         // The deleted record keeps who deleted it and when, until the table is rebuilt.
         const std::string stamped = e.TRESC.substr(0, 12) + " Operator " + M_NR + " " + DATE().dmy();
         FIELDPUT("TRESC", stamped.substr(0, 17));

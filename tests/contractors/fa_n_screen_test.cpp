@@ -1,5 +1,8 @@
 // The settlement list on the headless console: marking and its counters, pairing, compensation
 // and its undo, deleting an entry; the ledger's invariant checked after every operation.
+#include <filesystem>
+#include <fstream>
+
 #include "contractors/fa_n_list.h"
 #include "contractors/pending.h"
 #include "contractors_fixture.h"
@@ -107,6 +110,36 @@ TEST_F(SettlementListTest, F10PairsABalancedSelectionAndSaysWhenThereIsTooLittle
     run_list();
     EXPECT_EQ(live("fa_n"), 0);
     EXPECT_EQ(totals(), "0/0");
+}
+
+TEST_F(SettlementListTest, WithTheMarkerThePairingAddsTheStatementNumberToTheInvoiceHeader) {
+    entry("FV ", "1", "100.00", "0", 10);
+    entry("KP ", "1", "0", "100.00", 11);
+    std::ofstream("nr_wb.txt") << "x";
+    std::filesystem::create_directories("24/01");
+    ASSERT_TRUE(TWORZ(catalogue_tables("dowod").layout("24\\01\\dowod", {}), true, 1));
+    {
+        table::Table t("24/01/dowod.dbf", table::OpenMode::Exclusive);
+        ASSERT_TRUE(t.append_blank());
+        t.put("RD", Value(std::string("FV ")));
+        t.put("NRD", Value(std::string("       1")));
+        t.put("DATA", Value(Date::from_ymd(2024, 1, 10)));
+        t.put("KTO", Value(std::string("O")));
+        t.put("ODB", Value(pad("ALFA", 8)));
+        t.put("NETTO", Value(num("81.30")));
+        t.put("VAT", Value(num("18.70")));
+        t.put("ODBIORC1", Value(std::string("ABC")));
+        t.commit();
+    }
+    keys("+ F10");
+    type("WB 12");
+    keys("Enter");
+    run_list();
+    EXPECT_EQ(live("fa_n"), 0);
+    table::Table t("24/01/dowod.dbf", table::OpenMode::ReadOnly);
+    t.go_top();
+    const std::string text = std::get<std::string>(t.get("ODBIORC1"));
+    EXPECT_EQ(text.substr(0, text.find_last_not_of(' ') + 1), "ABC\xFFWB 12");
 }
 
 TEST_F(SettlementListTest, CompensationCarriesTheDifferenceAndItsUndoRestoresThePackage) {
