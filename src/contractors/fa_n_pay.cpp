@@ -54,19 +54,35 @@ Date payment_date() {
 // The header of the payment document (work area 6), when the period's headers are open.
 void payment_header(const Entry& e, Decimal amount) {
     if (SELECT("dowod") == 0) return;
-    std::string name;
+    // The contractor's name, and for customers the address and tax number, become the document's.
+    std::vector<std::pair<std::string, Value>> party;
     {
         SelectedArea back;
         if (select_class_table(class_of_kto(e.KTO[0]))) {
             KeptPosition kept;
-            if (seek_code(e.ODB) && FIELDPOS("NODB") > 0) name = field_text("NODB");
+            if (seek_code(e.ODB)) {
+                std::vector<const char*> fields = {"NODB"};
+                if (e.KTO == "O")
+                    fields.insert(fields.end(),
+                                  {"NODB1", "NODB2", "KODB", "MODB", "UODB", "NIP_KRAJ", "REGON"});
+                for (const char* f : fields)
+                    if (FIELDPOS(f) > 0) party.emplace_back(f, FIELDGET(FIELDPOS(f)));
+            }
         }
     }
     SelectedArea back;
     DBSELECTAREA("dowod");
     if (!ADD_REC(20)) return;
+    // Texts cut or padded to the header's own width: the two layouts need not agree.
     auto put = [](const char* f, const Value& v) {
-        if (FIELDPOS(f) > 0) FIELDPUT(f, v);
+        if (FIELDPOS(f) == 0) return;
+        if (const auto* text = std::get_if<std::string>(&v)) {
+            std::string fitted = *text;
+            fitted.resize(field_text(f).size(), ' ');
+            FIELDPUT(f, fitted);
+            return;
+        }
+        FIELDPUT(f, v);
     };
     put("R_P", e.R_P);
     put("RD", e.RD);
@@ -75,11 +91,12 @@ void payment_header(const Entry& e, Decimal amount) {
     put("MAG", e.MAG);
     put("KTO", e.KTO);
     put("ODB", e.ODB);
-    put("NODB", name);
+    for (const auto& [f, v] : party)
+        put(f.c_str(), v);
     put("ODBIORCA", e.TRESC);
     put("SPZ", e.SPZ);
     put("KWOTA", amount);
-    put("OPERATOR", M_NR);
+    if (JEST_OPERATOR == "T") put("OPERATOR", M_NR);
     put("R_DATA", DATE());
     put("R_CZAS", TIME().substr(0, 8));
     DBCOMMIT();

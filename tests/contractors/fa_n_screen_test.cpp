@@ -171,6 +171,7 @@ TEST_F(SettlementListTest, CompensationCarriesTheDifferenceAndItsUndoRestoresThe
 
 TEST_F(SettlementListTest, F3RecordsTheReceiptThatBalancesTheMarkedEntriesAndF10PairsIt) {
     open_firm();
+    open("dowod");
     entry("FV ", "12", "100.00", "0", 10);
     entry("FV ", "13", "25.50", "0", 11);
     keys("F3");
@@ -195,6 +196,11 @@ TEST_F(SettlementListTest, F3RecordsTheReceiptThatBalancesTheMarkedEntriesAndF10
                       std::get<std::string>(nx.get("TRESC"));
     EXPECT_EQ(receipt, "       1 125.5 FV-12,FV-13      ");
     EXPECT_EQ(firm_field_number("KP"), 1);
+    table::Table header("dowod.dbf", table::OpenMode::ReadOnly);
+    header.go_top();
+    EXPECT_EQ(as_text(header.get("RD")) + as_text(header.get("NRD")) + "|" + as_text(header.get("NODB")) + "|" +
+                  as_text(header.get("KWOTA")) + "|" + as_text(header.get("SPZ")),
+              "KP       1|ALFA HURT|125.5|G");
 }
 
 TEST_F(SettlementListTest, F4CorrectsTheTextOfTheOpenEntry) {
