@@ -26,13 +26,9 @@ using totals::CardPrices;
 using totals::DdLine;
 using totals::document_kind;
 using totals::find_card;
+using totals::home_currency;
 
 bool has_text(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-
-bool home_currency() {
-    const std::string wal = trim(M_WAL);
-    return (M_KURS.is_zero() || M_KURS == Decimal(1)) && (wal.empty() || wal == "PLN");
-}
 
 // A receipt kind sent to an attached fiscal printer (J_DF names what goes to it).
 bool fiscal_receipt(const Kind& k) {
