@@ -5,6 +5,7 @@
 
 #include "data/access.h"
 #include "data/engine.h"
+#include "documents/currency.h"
 #include "documents/dd_rows.h"
 #include "documents/discount_rules.h"
 #include "documents/table_scope.h"
@@ -220,6 +221,16 @@ bool ZROB_MARZE(Decimal m, const LineScope& scope) {
 bool ZROB_POZIOM(int level) {
     M_POZIOM = std::clamp(level, 1, 10);
     return ZROB_RABAT(Decimal());
+}
+
+void apply_customer_discounts() {
+    const Kind k = totals::document_kind();
+    if (KLUCZ != 0 || !(k.code_is("WZ") || k.code_is("WT")) || M_ODBIORCA.starts_with("KOREKTA")) return;
+    if (has(k, Keyword::AskCurrency) && trim(M_WAL).empty()) FUN_ALT_E(false);
+    // A discount of 0 would bring every line back to its list price and undo the ones before.
+    if (!M_RABAT.is_zero()) ZROB_RABAT(M_RABAT, LineScope{"1", "1", 0});
+    if (!M_RABAT2.is_zero()) ZROB_RABAT(M_RABAT2, LineScope{"1", "2", 0});
+    if (!M_RABAT3.is_zero()) ZROB_RABAT(M_RABAT3);
 }
 
 int set_selling_prices(Decimal markup, Decimal minimum) {

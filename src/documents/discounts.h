@@ -26,6 +26,10 @@ bool ZROB_RABAT(Decimal p, const LineScope& scope = {});
 bool ZROB_MARZE(Decimal m, const LineScope& scope = {});
 // Reprices the document at price level `level` (discount 0).
 bool ZROB_POZIOM(int level);
+// The customer's standing discounts on a new goods-issue note printed before it is saved: the
+// currency dialog first on currency kinds without a currency, then RABAT on warehouse 1's items
+// beginning "1", RABAT2 on those beginning "2", RABAT3 on all, in that order; a discount of 0 is not applied.
+void apply_customer_discounts();
 // Sets the cards' selling and minimum prices from the lines of a purchase document; the count of
 // cards changed. Cards that are busy (one attempt of a second) keep their prices.
 int set_selling_prices(Decimal markup, Decimal minimum);

@@ -8,11 +8,16 @@
 #include "data/kinds.h"
 #include "documents/dd_rows.h"
 #include "documents/table_scope.h"
+#include "operators/operators.h"
+#include "printing/druk.h"
+#include "printing/wydruk.h"
 #include "platform/text/basic.h"
 #include "session/program.h"
 #include "session/settings.h"
+#include "session/data.h"
 #include "session/operator.h"
 #include "ui/console.h"
+#include "ui/dialogs.h"
 #include "ui/format.h"
 #include "ui/prices.h"
 #include "ui/rounding.h"
@@ -288,6 +293,26 @@ int DD_VAT(int mode) {
     if (suspicious == 0) return 0;
     if (!standard) return suspicious;
     return k.is_class("RS") && !advance ? -9 : -1;
+}
+
+}  // namespace sklad
+
+namespace sklad {
+
+bool vat_rates_accepted() {
+    const Kind k = totals::document_kind();
+    if (!k.sale() || KLUCZ == 1 || HH.substr(0, 2) < "11") return true;
+    const int verdict = DD_VAT(1);
+    if (verdict == 0) return true;
+    if (verdict == -9) {
+        _OKNO_("ZLE stawki VAT", 4.0);
+        return false;
+    }
+    _OKNO_("Sprawdz stawki VAT", 2.0);
+    register_print_procedure("DD_VAT", [](std::vector<Value>&) { DD_VAT(0); });
+    VIEW_DRUK("DD_VAT", spool_file());
+    if (!OKNO("Akceptujesz stawki VAT ?", "N")) return false;
+    return verdict > 0 || supervisor_consent();
 }
 
 }  // namespace sklad

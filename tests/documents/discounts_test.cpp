@@ -1,6 +1,7 @@
 // Discounts, markups and levels on the lines being entered, and the selling prices a purchase sets.
 #include "documents/discounts.h"
 
+#include "documents/purchase_prices.h"
 #include "documents/totals.h"
 #include "session/settings.h"
 #include "totals_fixture.h"
@@ -136,6 +137,45 @@ TEST_F(DiscountsTest, APurchaseSetsSellingPricesOnTheCards) {
     EXPECT_EQ(card_field("A", "CENA2M").to_string(2), "12.92");
     EXPECT_EQ(lines()[0].upust0.to_string(1), "19.9");
     EXPECT_EQ(card_field("B", "CENA").to_string(2), "1.00");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DiscountsTest, CustomerDiscountsOnAGoodsIssueNote) {
+    document("WZ ", "WYDANIE ZEWNETRZNE", 'R', 'D');
+    for (const char* indeks : {"1A", "2B", "3C"}) card(indeks, "23", "10.00", "12.30");
+    for (const char* indeks : {"1A", "2B", "3C"}) entry(indeks, "1", "10.00", "23");
+    M_RABAT = Decimal(10);
+    M_RABAT2 = Decimal(20);
+    apply_customer_discounts();
+    EXPECT_EQ(prices(), "9.00 8.00 10.00 ");
+    M_RABAT3 = Decimal(5);
+    apply_customer_discounts();
+    EXPECT_EQ(prices(), "9.50 9.50 9.50 ") << "RABAT3 decides";
+}
+
+TEST_F(DiscountsTest, PurchaseBoxAndRoundingDifference) {
+    document("PZ ", "PRZYJECIE", 'P', 'Z', ' ');
+    card("A", "23", "1.00", "1.23", "9.00");
+    entry("A", "5", "10.00", "23", " ");
+    hc.type("20");
+    hc.keys("Enter");
+    hc.type("5");
+    hc.keys("Enter Enter");
+    EXPECT_EQ(selling_prices_box(), 1);
+    EXPECT_EQ(card_field("A", "CENA2").to_string(2), "14.75");
+
+    hc.keys("Esc");
+    EXPECT_EQ(selling_prices_box(), 0) << "Esc sets nothing";
+
+    hc.keys("Ctrl-Y");
+    hc.type("-0.02");
+    hc.keys("Enter");
+    ED_RESZTY();
+    EXPECT_EQ(M_RESZTA.to_string(2), "-0.02");
+    EXPECT_EQ(hc.row_trimmed(23).substr(67), "        61.48") << "50.00 + 11.50 - 0.02";
 }
 
 }  // namespace

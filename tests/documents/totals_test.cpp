@@ -146,3 +146,30 @@ TEST_F(TotalsTest, VatRateCheckOfASale) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TotalsTest, ClosingASaleAsksAboutDoubtfulRates) {
+    HH = "24\\01";
+    document("FV ", "FAKTURA VAT", 'R', 'S');
+    card("A", "23", "1.00", "1.23");
+    entry("A", "1", "1.00", " 7");
+    hc.keys("Enter Esc");
+    hc.type("N");
+    hc.keys("Enter");
+    EXPECT_FALSE(vat_rates_accepted()) << "refused: back to the lines";
+    EXPECT_TRUE(told("Akceptujesz stawki VAT ?"));
+    hc.keys("Enter Esc");
+    hc.type("T");
+    hc.keys("Enter");
+    EXPECT_TRUE(vat_rates_accepted());
+
+    entry("A", "1", "1.00", "23");
+    hc.keys("Enter");
+    EXPECT_FALSE(vat_rates_accepted());
+    EXPECT_TRUE(told("ZLE stawki VAT"));
+    HH = "10\\12";
+    EXPECT_TRUE(vat_rates_accepted()) << "periods before 2011 are not checked";
+}
+
+}  // namespace
