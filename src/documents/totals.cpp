@@ -245,6 +245,12 @@ DocumentTotals entry_totals(int code, bool credit_check) {
 
 Decimal JAKA_WARTOSC(int code, bool credit_check) { return entry_totals(code, credit_check).total; }
 
+void totals_into_header() {
+    const DocumentTotals t = entry_totals();
+    M_WARTOSC = t.total;
+    M_PODATEK = t.vat;
+}
+
 namespace {
 
 bool accepted_code(const std::string& code) {

@@ -24,6 +24,10 @@ Decimal JAKA_WARTOSC(int code = 0, bool credit_check = false);
 // The same with the whole breakdown (per rate, other codes, lines), for the save.
 DocumentTotals entry_totals(int code = 0, bool credit_check = false);
 
+// The totals of the entry into the header: M_WARTOSC the total, M_PODATEK the VAT inside it (what
+// the editor frame's totals step calls).
+void totals_into_header();
+
 // Whether the per-rate rule applies to the document in the header (step before the lines; the
 // lines' corrections may still switch it).
 bool per_rate_rule(int code, bool credit_check);

@@ -28,6 +28,9 @@ TEST_F(TotalsTest, ClosingANetSaleMovesTheFirstLinesVat) {
     const DocumentTotals t = entry_totals(kTotalsQuiet);
     EXPECT_EQ(t.rates[23].vat.to_string(2), "0.23");
     EXPECT_EQ(t.lines.gross, t.total) << "the lines add up to the total once closed";
+    totals_into_header();
+    EXPECT_EQ(M_WARTOSC.to_string(2), "1.22");
+    EXPECT_EQ(M_PODATEK.to_string(2), "0.23");
 }
 
 TEST_F(TotalsTest, GrossSaleKeepsItsTotalAndNoGroszSwitchesTheRuleOff) {
