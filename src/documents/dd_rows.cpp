@@ -85,6 +85,9 @@ std::optional<CardPrices> find_card(const std::string& mag, const std::string& i
     c.code = field_text("PODATEK0");
     c.kod13 = text_or_blank("KOD13");
     c.name = field_text("NAZWA");
+    c.pkwiu = text_or_blank("PKWIU");
+    c.sww = text_or_blank("SWW");
+    c.type = text_or_blank("T_W_O_K");
     c.cena0 = field_number("CENA0");
     c.cena_pz = number_or_zero("CENA_PZ");
     c.cena = field_number("CENA");

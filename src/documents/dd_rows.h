@@ -30,7 +30,7 @@ void write_dd_line(const DdLine& l);
 // The prices of a stock card (fields the table lacks read as 0 / blank).
 struct CardPrices {
     long recno = 0;
-    std::string code, kod13, name;
+    std::string code, kod13, name, pkwiu, sww, type;
     Decimal cena0, cena_pz, cena, cena2, cenam, cena2m, cena3, op, weight;
 };
 std::optional<CardPrices> find_card(const std::string& mag, const std::string& indeks);

@@ -106,15 +106,21 @@ void large_total(const Decimal& total) {
 }
 
 struct Extras {
-    Decimal packages, weight;
+    Decimal packages, weight, gross_list;
 };
 
 void show(const Kind& k, const Decimal& total, const Extras& x) {
     SCROLL(23, 0, 23, 79);
     if (x.packages > Decimal(0)) DISPOUTAT(23, 0, "OPA: " + x.packages.to_plain(), "W+");
     if (x.weight > Decimal(0)) DISPOUTAT(23, 18, "WAGA: " + x.weight.to_string(3), "W+");
-    DISPOUTAT(23, 67, total.str(13, 2), "W+");
+    if (has(k, Keyword::GrossListTotal)) {
+        DISPOUTAT(23, 67, "Brutto", "W+");
+        DISPOUTAT(23, 70, x.gross_list.str(10, 2), "W+");
+    } else {
+        DISPOUTAT(23, 67, total.str(13, 2), "W+");
+    }
     if (KLUCZ == 0 && k.is_class("RS") && (trim(M_SPZ) == "G" || J_NOWE_STA == "T")) large_total(total);
+    DISPOUTAT(2, 30, M_DATA.dmy());
 }
 
 }  // namespace
@@ -152,6 +158,7 @@ DocumentTotals entry_totals(int code, bool credit_check) {
     const bool correction_remarks = !viewing && k.is_class("KS") && M_ODBIORCA.starts_with("KOREKTA ");
     const bool domestic = !viewing && k.sale() && home_currency() && !has(k, Keyword::Export);
     const bool margin_invoice = has(k, Keyword::MarginInvoice) && k.gross();
+    const bool reverse_charge = has(k, Keyword::ReverseCharge) && M_DATA < Date::from_ymd(2019, 11, 1);
     const bool zero_rate = is_export_kind(k.rd) || (k.is_class("RS") && has(k, Keyword::Export) && !receipt) ||
                            (k.code_is("WZ") && k.is_class("RDU") && has_text(M_ODBIORCA, "EXPORT"));
     const std::optional<std::string> forced = usable_forced_rate(k);
@@ -186,7 +193,9 @@ DocumentTotals entry_totals(int code, bool credit_check) {
             l.vat = NEWROUND(margin * rate / Decimal(100), 2);
             per_rate = false;
         }
-        if (zero_rate) {
+        const bool marked = card && (has_text(card->pkwiu, "MPP") || has_text(card->type, "HURT") ||
+                                     has_text(card->sww, "HURT"));
+        if (zero_rate || (reverse_charge && marked)) {
             l.code = (l.code == "NP" || (card && card->code == "NP")) ? "NP" : " 0";
             without_vat(l);
         }
@@ -218,6 +227,7 @@ DocumentTotals entry_totals(int code, bool credit_check) {
         if (packages && card && l.quantity > Decimal(0) && card->op > Decimal(0))
             extras.packages += Decimal((l.quantity * Decimal(100) / (card->op * Decimal(100))).to_int());
         if (card && l.quantity > Decimal(0)) extras.weight += card->weight * l.quantity;
+        if (card) extras.gross_list += NEWROUND(l.quantity * card->cena2, 2);
     }
 
     std::vector<TotalsLine> lines;

@@ -2,6 +2,7 @@
 // and the remarks, the lines it normalises, and the VAT-rate check of a sale.
 #include "documents/totals.h"
 
+#include "session/settings.h"
 #include "totals_fixture.h"
 
 using namespace sklad;
@@ -173,6 +174,46 @@ TEST_F(TotalsTest, ClosingASaleAsksAboutDoubtfulRates) {
     EXPECT_TRUE(told("ZLE stawki VAT"));
     HH = "10\\12";
     EXPECT_TRUE(vat_rates_accepted()) << "periods before 2011 are not checked";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TotalsTest, TheTotalLineShowsPackagesAndTheGrossListValue) {
+    J_MOD_OPA = "T";
+    document("FV ", "FAKTURA VAT", 'R', 'S');
+    card("A", "23", "1.00", "1.23");
+    DBSELECTAREA("as");
+    DBSEEK(Value("1A"));
+    REC_LOCK(1);
+    FIELDPUT("OP", Decimal(6));
+    DBUNLOCK();
+    entry("A", "13", "1.00", "23");
+    JAKA_WARTOSC();
+    EXPECT_EQ(hc.row_trimmed(23), "OPA: 2" + std::string(61, ' ') + "        15.99");
+    EXPECT_EQ(hc.text(2, 30, 10), "15.01.2024");
+
+    document("FL ", "FAKTURA (-E)", 'R', 'S');
+    JAKA_WARTOSC();
+    EXPECT_EQ(hc.row_trimmed(23).substr(67), "Bru     15.99") << "Brutto, then the value at the list prices over it";
+}
+
+TEST_F(TotalsTest, MarkedItemsOnWholesaleKindsBefore2019AreAtRateZero) {
+    document("FH ", "FAKTURA HURT", 'R', 'S');
+    card("A", "23", "10.00", "12.30");
+    card("B", "23", "10.00", "12.30");
+    DBSELECTAREA("as");
+    DBSEEK(Value("1A"));
+    REC_LOCK(1);
+    FIELDPUT("PKWIU", std::string("MPP"));
+    DBUNLOCK();
+    entry("A", "1", "10.00", "23");
+    entry("B", "1", "10.00", "23");
+    M_DATA = *Date::from_dmy("31.10.2019");
+    JAKA_WARTOSC();
+    EXPECT_EQ(codes(), (Strings{" 0", "23"}));
+    EXPECT_EQ(column(&DdLine::vat), (Strings{"0.00", "2.30"}));
 }
 
 }  // namespace
