@@ -97,6 +97,11 @@ void PRZELICZ_NA_WAL(std::string_view code, Decimal rate) {
     JAKA_WARTOSC();
 }
 
+bool currency_for_new_document() {
+    if (KLUCZ != 0 || !home_code(M_WAL) || !has(totals::document_kind(), Keyword::AskCurrency)) return true;
+    return FUN_ALT_E(false);
+}
+
 void show_currency() {
     SCROLL(6, 41, 6, 79);
     if (home_code(M_WAL)) return;

@@ -23,6 +23,9 @@ void PRZELICZ_NA_WAL(std::string_view code, Decimal rate);
 // The currency dialog; `by_key` when the operator opened it (the rate is then always offered).
 // False when left with Esc (code and rate as they were).
 bool FUN_ALT_E(bool by_key = true);
+// A new document of a currency kind ("WALUT", "EUR") without a currency yet: the dialog opens by
+// itself. True unless it was left with Esc.
+bool currency_for_new_document();
 // The currency on the header (row 6): code and rate in green, nothing in the home currency.
 void show_currency();
 

@@ -149,7 +149,8 @@ bool DOW_RABAT(bool view, long recno) {
         _OKNO_(why, 2.0);
         return false;
     }
-    const bool viewing = view || KLUCZ == 1;
+    // Purchase kinds get the figures as a preview only.
+    const bool viewing = view || KLUCZ == 1 || k.purchase();
     bool missing = false;
     // A stale minimum above the list price would hold every discount; the cards are put right
     // first, but never from a document that is only viewed.

@@ -226,7 +226,7 @@ bool ZROB_POZIOM(int level) {
 void apply_customer_discounts() {
     const Kind k = totals::document_kind();
     if (KLUCZ != 0 || !(k.code_is("WZ") || k.code_is("WT")) || M_ODBIORCA.starts_with("KOREKTA")) return;
-    if (has(k, Keyword::AskCurrency) && trim(M_WAL).empty()) FUN_ALT_E(false);
+    currency_for_new_document();
     // A discount of 0 would bring every line back to its list price and undo the ones before.
     if (!M_RABAT.is_zero()) ZROB_RABAT(M_RABAT, LineScope{"1", "1", 0});
     if (!M_RABAT2.is_zero()) ZROB_RABAT(M_RABAT2, LineScope{"1", "2", 0});

@@ -217,3 +217,38 @@ TEST_F(TotalsTest, MarkedItemsOnWholesaleKindsBefore2019AreAtRateZero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TotalsTest, WhenThePerRateRuleApplies) {
+    card("A", "23", "1.00", "1.23");
+    struct Case {
+        const char* what;
+        const char* rd;
+        const char* opis;
+        char r_p, s_z, nb;
+        int klucz;
+        int code;
+        bool credit_check;
+        const char* kurs;
+        bool on;
+    } const cases[] = {
+        {"net sale", "FV ", "FAKTURA VAT", 'R', 'S', 'N', 0, 0, false, "0", true},
+        {"gross sale in the home currency", "FB ", "FAKTURA", 'R', 'S', 'B', 0, 0, false, "0", true},
+        {"gross sale in a currency", "FB ", "FAKTURA", 'R', 'S', 'B', 0, 0, false, "4.3", false},
+        {"viewed", "FB ", "FAKTURA", 'R', 'S', 'B', 1, 0, false, "0", false},
+        {"111 on a document not in gross mode", "PZ ", "PRZYJECIE", 'P', 'Z', 'N', 1, 111, false, "0", true},
+        {"purchase", "PZ ", "PRZYJECIE", 'P', 'Z', 'N', 0, 0, false, "0", false},
+        {"trade-credit check", "FV ", "FAKTURA VAT", 'R', 'S', 'N', 0, 999, true, "0", false},
+        {"-GROSZ", "FG ", "FAKTURA -GROSZ", 'R', 'S', 'N', 0, 111, false, "0", false},
+    };
+    for (const Case& c : cases) {
+        document(c.rd, c.opis, c.r_p, c.s_z, c.nb);
+        KLUCZ = c.klucz;
+        M_KURS = D(c.kurs);
+        M_WAL = *c.kurs == '0' ? "   " : "EUR";
+        EXPECT_EQ(per_rate_rule(c.code, c.credit_check), c.on) << c.what;
+    }
+}
+
+}  // namespace
