@@ -252,3 +252,21 @@ TEST_F(TotalsTest, WhenThePerRateRuleApplies) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TotalsTest, ACorrectionByRemarksTakesTheDocumentsModeAndTheRule) {
+    document("KG ", "KOREKTA FAKTURY -GROSZ", 'K', 'S');
+    card("A", "23", "0.33", "0.41");
+    for (int i = 0; i < 3; ++i) entry("A", "1", "0.33", "23", "B");
+    M_ODBIORCA = "KOREKTA FV 12/24";
+    JAKA_WARTOSC(kTotalsClose);
+    EXPECT_EQ(column(&DdLine::gross), (Strings{"0.41", "0.41", "0.41"})) << "gross lines recomputed as net";
+    EXPECT_EQ(column(&DdLine::vat), (Strings{"0.08", "0.08", "0.08"})) << "-GROSZ: no per-rate move";
+
+    document("KH ", "KOREKTA FAKTURY", 'K', 'S');
+    EXPECT_EQ(JAKA_WARTOSC(kTotalsClose).to_string(2), "1.22");
+    EXPECT_EQ(column(&DdLine::vat), (Strings{"0.07", "0.08", "0.08"}));
+}
+
+}  // namespace
