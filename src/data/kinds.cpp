@@ -33,7 +33,7 @@ struct Rule {
     bool (*bound)(const Kind&) = nullptr;    // the class the switch applies to
 };
 
-const std::array<Rule, 32> kRules = {{
+const std::array<Rule, 33> kRules = {{
     {Keyword::Exempt, "[ZW]"},
     {Keyword::Disk, "DYSK", "DISK"},
     {Keyword::ResetEachPeriod, "ZERUJ1.NRD"},
@@ -66,6 +66,7 @@ const std::array<Rule, 32> kRules = {{
     {Keyword::MarginInvoice, "FAKTURA VAT MARZA"},
     {Keyword::AskCurrency, "WALUT", "EUR"},
     {Keyword::EuroPreset, " EUR", "[EUR]"},
+    {Keyword::ReverseCharge, "HURT", "MPP", on_sale},
 }};
 
 const Rule& rule(Keyword w) {

@@ -100,6 +100,7 @@ enum class Keyword {
     MarginInvoice,       // "FAKTURA VAT MARZA": VAT on the margin over CENA3
     AskCurrency,         // "WALUT" / "EUR": the currency dialog opens for a new document
     EuroPreset,          // " EUR" / "[EUR]": the currency dialog proposes EUR
+    ReverseCharge,       // "HURT" / "MPP" on sale kinds: marked items at rate 0 (before 1.11.2019)
 };
 
 // Whether the kind has the switch: its text in the description and, for a switch bound to a

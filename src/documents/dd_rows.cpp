@@ -1,8 +1,12 @@
 #include "documents/dd_rows.h"
 
+#include "data/access.h"
 #include "data/engine.h"
 #include "documents/table_scope.h"
+#include "platform/text/basic.h"
 #include "session/program.h"
+#include "session/settings.h"
+#include "ui/prices.h"
 
 namespace sklad::totals {
 
@@ -81,6 +85,9 @@ std::optional<CardPrices> find_card(const std::string& mag, const std::string& i
     c.code = field_text("PODATEK0");
     c.kod13 = text_or_blank("KOD13");
     c.name = field_text("NAZWA");
+    c.pkwiu = text_or_blank("PKWIU");
+    c.sww = text_or_blank("SWW");
+    c.type = text_or_blank("T_W_O_K");
     c.cena0 = field_number("CENA0");
     c.cena_pz = number_or_zero("CENA_PZ");
     c.cena = field_number("CENA");
@@ -91,6 +98,35 @@ std::optional<CardPrices> find_card(const std::string& mag, const std::string& i
     c.op = number_or_zero("OP");
     c.weight = number_or_zero("WAGA");
     return c;
+}
+
+bool cards_have(std::string_view field) {
+    if (SELECT("as") == 0) return false;
+    TableScope as("as");
+    return FIELDPOS(field) > 0;
+}
+
+bool clear_card_minimum(CardPrices& card) {
+    if (KLUCZ == 1 || SELECT("as") == 0 || card.recno == 0) return false;
+    TableScope as("as");
+    DBGOTO(card.recno);
+    if (!REC_LOCK(1)) return false;
+    FIELDPUT("CENAM", Decimal());
+    if (FIELDPOS("CENA2M") > 0) FIELDPUT("CENA2M", Decimal());
+    DBCOMMIT();
+    DBUNLOCK();
+    card.cenam = card.cena2m = Decimal();
+    return true;
+}
+
+Decimal net_list(const CardPrices& c) { return J_POZIOM > 1 ? ladder_price(c.cena, c.cenam, J_POZIOM, M_POZIOM) : c.cena; }
+Decimal gross_list(const CardPrices& c) {
+    return J_POZIOM > 1 ? ladder_price(c.cena2, c.cena2m, J_POZIOM, M_POZIOM) : c.cena2;
+}
+
+bool home_currency() {
+    const std::string wal = platform::text::trim(M_WAL);
+    return (M_KURS.is_zero() || M_KURS == Decimal(1)) && (wal.empty() || wal == "PLN");
 }
 
 Kind document_kind() {

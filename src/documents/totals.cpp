@@ -8,11 +8,16 @@
 #include "data/kinds.h"
 #include "documents/dd_rows.h"
 #include "documents/table_scope.h"
+#include "operators/operators.h"
+#include "printing/druk.h"
+#include "printing/wydruk.h"
 #include "platform/text/basic.h"
 #include "session/program.h"
 #include "session/settings.h"
+#include "session/data.h"
 #include "session/operator.h"
 #include "ui/console.h"
+#include "ui/dialogs.h"
 #include "ui/format.h"
 #include "ui/prices.h"
 #include "ui/rounding.h"
@@ -26,13 +31,9 @@ using totals::CardPrices;
 using totals::DdLine;
 using totals::document_kind;
 using totals::find_card;
+using totals::home_currency;
 
 bool has_text(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-
-bool home_currency() {
-    const std::string wal = trim(M_WAL);
-    return (M_KURS.is_zero() || M_KURS == Decimal(1)) && (wal.empty() || wal == "PLN");
-}
 
 // A receipt kind sent to an attached fiscal printer (J_DF names what goes to it).
 bool fiscal_receipt(const Kind& k) {
@@ -105,15 +106,21 @@ void large_total(const Decimal& total) {
 }
 
 struct Extras {
-    Decimal packages, weight;
+    Decimal packages, weight, gross_list;
 };
 
 void show(const Kind& k, const Decimal& total, const Extras& x) {
     SCROLL(23, 0, 23, 79);
     if (x.packages > Decimal(0)) DISPOUTAT(23, 0, "OPA: " + x.packages.to_plain(), "W+");
     if (x.weight > Decimal(0)) DISPOUTAT(23, 18, "WAGA: " + x.weight.to_string(3), "W+");
-    DISPOUTAT(23, 67, total.str(13, 2), "W+");
+    if (has(k, Keyword::GrossListTotal)) {
+        DISPOUTAT(23, 67, "Brutto", "W+");
+        DISPOUTAT(23, 70, x.gross_list.str(10, 2), "W+");
+    } else {
+        DISPOUTAT(23, 67, total.str(13, 2), "W+");
+    }
     if (KLUCZ == 0 && k.is_class("RS") && (trim(M_SPZ) == "G" || J_NOWE_STA == "T")) large_total(total);
+    DISPOUTAT(2, 30, M_DATA.dmy());
 }
 
 }  // namespace
@@ -151,6 +158,7 @@ DocumentTotals entry_totals(int code, bool credit_check) {
     const bool correction_remarks = !viewing && k.is_class("KS") && M_ODBIORCA.starts_with("KOREKTA ");
     const bool domestic = !viewing && k.sale() && home_currency() && !has(k, Keyword::Export);
     const bool margin_invoice = has(k, Keyword::MarginInvoice) && k.gross();
+    const bool reverse_charge = has(k, Keyword::ReverseCharge) && M_DATA < Date::from_ymd(2019, 11, 1);
     const bool zero_rate = is_export_kind(k.rd) || (k.is_class("RS") && has(k, Keyword::Export) && !receipt) ||
                            (k.code_is("WZ") && k.is_class("RDU") && has_text(M_ODBIORCA, "EXPORT"));
     const std::optional<std::string> forced = usable_forced_rate(k);
@@ -185,7 +193,9 @@ DocumentTotals entry_totals(int code, bool credit_check) {
             l.vat = NEWROUND(margin * rate / Decimal(100), 2);
             per_rate = false;
         }
-        if (zero_rate) {
+        const bool marked = card && (has_text(card->pkwiu, "MPP") || has_text(card->type, "HURT") ||
+                                     has_text(card->sww, "HURT"));
+        if (zero_rate || (reverse_charge && marked)) {
             l.code = (l.code == "NP" || (card && card->code == "NP")) ? "NP" : " 0";
             without_vat(l);
         }
@@ -217,6 +227,7 @@ DocumentTotals entry_totals(int code, bool credit_check) {
         if (packages && card && l.quantity > Decimal(0) && card->op > Decimal(0))
             extras.packages += Decimal((l.quantity * Decimal(100) / (card->op * Decimal(100))).to_int());
         if (card && l.quantity > Decimal(0)) extras.weight += card->weight * l.quantity;
+        if (card) extras.gross_list += NEWROUND(l.quantity * card->cena2, 2);
     }
 
     std::vector<TotalsLine> lines;
@@ -243,6 +254,12 @@ DocumentTotals entry_totals(int code, bool credit_check) {
 }
 
 Decimal JAKA_WARTOSC(int code, bool credit_check) { return entry_totals(code, credit_check).total; }
+
+void totals_into_header() {
+    const DocumentTotals t = entry_totals();
+    M_WARTOSC = t.total;
+    M_PODATEK = t.vat;
+}
 
 namespace {
 
@@ -292,6 +309,26 @@ int DD_VAT(int mode) {
     if (suspicious == 0) return 0;
     if (!standard) return suspicious;
     return k.is_class("RS") && !advance ? -9 : -1;
+}
+
+}  // namespace sklad
+
+namespace sklad {
+
+bool vat_rates_accepted() {
+    const Kind k = totals::document_kind();
+    if (!k.sale() || KLUCZ == 1 || HH.substr(0, 2) < "11") return true;
+    const int verdict = DD_VAT(1);
+    if (verdict == 0) return true;
+    if (verdict == -9) {
+        _OKNO_("ZLE stawki VAT", 4.0);
+        return false;
+    }
+    _OKNO_("Sprawdz stawki VAT", 2.0);
+    register_print_procedure("DD_VAT", [](std::vector<Value>&) { DD_VAT(0); });
+    VIEW_DRUK("DD_VAT", spool_file());
+    if (!OKNO("Akceptujesz stawki VAT ?", "N")) return false;
+    return verdict > 0 || supervisor_consent();
 }
 
 }  // namespace sklad

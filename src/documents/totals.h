@@ -24,6 +24,10 @@ Decimal JAKA_WARTOSC(int code = 0, bool credit_check = false);
 // The same with the whole breakdown (per rate, other codes, lines), for the save.
 DocumentTotals entry_totals(int code = 0, bool credit_check = false);
 
+// The totals of the entry into the header: M_WARTOSC the total, M_PODATEK the VAT inside it (what
+// the editor frame's totals step calls).
+void totals_into_header();
+
 // Whether the per-rate rule applies to the document in the header (step before the lines; the
 // lines' corrections may still switch it).
 bool per_rate_rule(int code, bool credit_check);
@@ -33,6 +37,10 @@ bool per_rate_rule(int code, bool credit_check);
 // advance invoice: "ZALICZ" in a line name, the kind's description or the remarks), else -1.
 // Mode 0 prints the list of suspicious lines and returns their count.
 int DD_VAT(int mode);
+// The check a sale passes before it is closed or printed (periods from 2011 on): doubtful rates
+// are shown in the preview and must be accepted (mixed with standard rates: also the supervisor's
+// password); wrong rates on an RS kind send the operator back to the lines. False: back to the lines.
+bool vat_rates_accepted();
 // The printed list of DD_VAT mode 0, line by line (without the form feed).
 std::vector<std::string> suspicious_rates_report();
 

@@ -78,14 +78,18 @@ DocumentTotals document_totals(std::vector<TotalsLine>& lines, const TotalsRules
         if (!t.adjusted.empty()) sum_lines(lines, t);
     }
     if (rules.per_rate && rules.mode == PriceMode::net) {
-        t.total = NEWROUND(t.lines.value, 2) + NEWROUND(t.other.vat, 2);
-        for (int r = 1; r <= 25; ++r) t.total += rate_vat(t.rates[r], r, PriceMode::net);
+        t.vat = NEWROUND(t.other.vat, 2);
+        for (int r = 1; r <= 25; ++r) t.vat += rate_vat(t.rates[r], r, PriceMode::net);
+        t.total = NEWROUND(t.lines.value, 2) + t.vat;
     } else if (!rules.per_rate && rules.purchase) {
-        t.total = NEWROUND(t.lines.value, 2) + NEWROUND(t.other.vat, 2);
-        for (int r = 1; r <= 25; ++r) t.total += NEWROUND(t.rates[r].vat, 2);
+        t.vat = NEWROUND(t.other.vat, 2);
+        for (int r = 1; r <= 25; ++r) t.vat += NEWROUND(t.rates[r].vat, 2);
+        t.total = NEWROUND(t.lines.value, 2) + t.vat;
     } else {
+        t.vat = t.lines.vat;
         t.total = t.lines.gross;
     }
+    t.net = t.total - t.vat;
     t.total += rules.rounding;
     return t;
 }

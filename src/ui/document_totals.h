@@ -52,6 +52,8 @@ struct DocumentTotals {
     RateSum other;                    // every other code
     RateSum lines;                    // all lines
     Decimal total;                    // the document total, rounding differences included
+    Decimal vat;                      // the VAT inside the total, as the rule counts it
+    Decimal net;                      // total - VAT - rounding differences
     std::vector<std::size_t> adjusted;  // lines whose VAT (and gross) the per-rate rule moved
 };
 

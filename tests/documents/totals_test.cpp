@@ -2,6 +2,7 @@
 // and the remarks, the lines it normalises, and the VAT-rate check of a sale.
 #include "documents/totals.h"
 
+#include "session/settings.h"
 #include "totals_fixture.h"
 
 using namespace sklad;
@@ -28,6 +29,9 @@ TEST_F(TotalsTest, ClosingANetSaleMovesTheFirstLinesVat) {
     const DocumentTotals t = entry_totals(kTotalsQuiet);
     EXPECT_EQ(t.rates[23].vat.to_string(2), "0.23");
     EXPECT_EQ(t.lines.gross, t.total) << "the lines add up to the total once closed";
+    totals_into_header();
+    EXPECT_EQ(M_WARTOSC.to_string(2), "1.22");
+    EXPECT_EQ(M_PODATEK.to_string(2), "0.23");
 }
 
 TEST_F(TotalsTest, GrossSaleKeepsItsTotalAndNoGroszSwitchesTheRuleOff) {
@@ -143,6 +147,126 @@ TEST_F(TotalsTest, VatRateCheckOfASale) {
 
     document("PZ ", "PRZYJECIE", 'P', 'Z');
     EXPECT_EQ(suspicious_rates_report(), Strings{"To nie jest sprzedaz"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TotalsTest, ClosingASaleAsksAboutDoubtfulRates) {
+    HH = "24\\01";
+    document("FV ", "FAKTURA VAT", 'R', 'S');
+    card("A", "23", "1.00", "1.23");
+    entry("A", "1", "1.00", " 7");
+    hc.keys("Enter Esc");
+    hc.type("N");
+    hc.keys("Enter");
+    EXPECT_FALSE(vat_rates_accepted()) << "refused: back to the lines";
+    EXPECT_TRUE(told("Akceptujesz stawki VAT ?"));
+    hc.keys("Enter Esc");
+    hc.type("T");
+    hc.keys("Enter");
+    EXPECT_TRUE(vat_rates_accepted());
+
+    entry("A", "1", "1.00", "23");
+    hc.keys("Enter");
+    EXPECT_FALSE(vat_rates_accepted());
+    EXPECT_TRUE(told("ZLE stawki VAT"));
+    HH = "10\\12";
+    EXPECT_TRUE(vat_rates_accepted()) << "periods before 2011 are not checked";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TotalsTest, TheTotalLineShowsPackagesAndTheGrossListValue) {
+    J_MOD_OPA = "T";
+    document("FV ", "FAKTURA VAT", 'R', 'S');
+    card("A", "23", "1.00", "1.23");
+    DBSELECTAREA("as");
+    DBSEEK(Value("1A"));
+    REC_LOCK(1);
+    FIELDPUT("OP", Decimal(6));
+    DBUNLOCK();
+    entry("A", "13", "1.00", "23");
+    JAKA_WARTOSC();
+    EXPECT_EQ(hc.row_trimmed(23), "OPA: 2" + std::string(61, ' ') + "        15.99");
+    EXPECT_EQ(hc.text(2, 30, 10), "15.01.2024");
+
+    document("FL ", "FAKTURA (-E)", 'R', 'S');
+    JAKA_WARTOSC();
+    EXPECT_EQ(hc.row_trimmed(23).substr(67), "Bru     15.99") << "Brutto, then the value at the list prices over it";
+}
+
+TEST_F(TotalsTest, MarkedItemsOnWholesaleKindsBefore2019AreAtRateZero) {
+    document("FH ", "FAKTURA HURT", 'R', 'S');
+    card("A", "23", "10.00", "12.30");
+    card("B", "23", "10.00", "12.30");
+    DBSELECTAREA("as");
+    DBSEEK(Value("1A"));
+    REC_LOCK(1);
+    FIELDPUT("PKWIU", std::string("MPP"));
+    DBUNLOCK();
+    entry("A", "1", "10.00", "23");
+    entry("B", "1", "10.00", "23");
+    M_DATA = *Date::from_dmy("31.10.2019");
+    JAKA_WARTOSC();
+    EXPECT_EQ(codes(), (Strings{" 0", "23"}));
+    EXPECT_EQ(column(&DdLine::vat), (Strings{"0.00", "2.30"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TotalsTest, WhenThePerRateRuleApplies) {
+    card("A", "23", "1.00", "1.23");
+    struct Case {
+        const char* what;
+        const char* rd;
+        const char* opis;
+        char r_p, s_z, nb;
+        int klucz;
+        int code;
+        bool credit_check;
+        const char* kurs;
+        bool on;
+    } const cases[] = {
+        {"net sale", "FV ", "FAKTURA VAT", 'R', 'S', 'N', 0, 0, false, "0", true},
+        {"gross sale in the home currency", "FB ", "FAKTURA", 'R', 'S', 'B', 0, 0, false, "0", true},
+        {"gross sale in a currency", "FB ", "FAKTURA", 'R', 'S', 'B', 0, 0, false, "4.3", false},
+        {"viewed", "FB ", "FAKTURA", 'R', 'S', 'B', 1, 0, false, "0", false},
+        {"111 on a document not in gross mode", "PZ ", "PRZYJECIE", 'P', 'Z', 'N', 1, 111, false, "0", true},
+        {"purchase", "PZ ", "PRZYJECIE", 'P', 'Z', 'N', 0, 0, false, "0", false},
+        {"trade-credit check", "FV ", "FAKTURA VAT", 'R', 'S', 'N', 0, 999, true, "0", false},
+        {"-GROSZ", "FG ", "FAKTURA -GROSZ", 'R', 'S', 'N', 0, 111, false, "0", false},
+    };
+    for (const Case& c : cases) {
+        document(c.rd, c.opis, c.r_p, c.s_z, c.nb);
+        KLUCZ = c.klucz;
+        M_KURS = D(c.kurs);
+        M_WAL = *c.kurs == '0' ? "   " : "EUR";
+        EXPECT_EQ(per_rate_rule(c.code, c.credit_check), c.on) << c.what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TotalsTest, ACorrectionByRemarksTakesTheDocumentsModeAndTheRule) {
+    document("KG ", "KOREKTA FAKTURY -GROSZ", 'K', 'S');
+    card("A", "23", "0.33", "0.41");
+    for (int i = 0; i < 3; ++i) entry("A", "1", "0.33", "23", "B");
+    M_ODBIORCA = "KOREKTA FV 12/24";
+    JAKA_WARTOSC(kTotalsClose);
+    EXPECT_EQ(column(&DdLine::gross), (Strings{"0.41", "0.41", "0.41"})) << "gross lines recomputed as net";
+    EXPECT_EQ(column(&DdLine::vat), (Strings{"0.08", "0.08", "0.08"})) << "-GROSZ: no per-rate move";
+
+    document("KH ", "KOREKTA FAKTURY", 'K', 'S');
+    EXPECT_EQ(JAKA_WARTOSC(kTotalsClose).to_string(2), "1.22");
+    EXPECT_EQ(column(&DdLine::vat), (Strings{"0.07", "0.08", "0.08"}));
 }
 
 }  // namespace

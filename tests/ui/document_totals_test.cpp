@@ -127,6 +127,8 @@ TEST(DocumentTotals, RandomDocumentsAddUp) {
         }
         for (const TotalsLine& l : lines) lines_gross += l.gross;
         EXPECT_EQ(by_rates, t.total);
+        EXPECT_EQ(t.net + t.vat, t.total);
+        EXPECT_EQ(t.vat, t.lines.vat) << "the VAT of the lines is the VAT of the total";
         EXPECT_EQ(lines_gross, t.total);
         if (!gross) {
             Decimal declared = t.lines.value + t.other.vat;
