@@ -212,7 +212,9 @@ void print_header(Invoice& inv) {
     }
     if (!inv.h.adres.empty()) line(inv, std::string(40, ' ') + "Adres dostawy   : " + inv.h.adres);
     if (!inv.h.nr_zam.empty()) line(inv, std::string(40, ' ') + "Nr zamowienia   : " + inv.h.nr_zam);
-    for (const std::string& remark : {inv.h.odbiorca, inv.h.odbiorc1}) {
+    // A correction's reason (the second remark, "-" and the text) is printed after its totals.
+    const bool reason = inv.correction && inv.h.odbiorc1.starts_with("-");
+    for (const std::string& remark : {inv.h.odbiorca, reason ? std::string() : inv.h.odbiorc1}) {
         if (remark.empty()) continue;
         const auto slash = remark.find('/');
         line(inv, trim(remark.substr(0, slash)));

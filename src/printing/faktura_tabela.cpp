@@ -183,7 +183,9 @@ bool print_line_table(Invoice& inv) {
     std::size_t n = 0;
     for (const InvoiceLine& l : inv.lines) {
         if (l.ilosc.is_zero()) continue;
-        if (INKEY() == K_ESC) {
+        // Only Esc is taken from the keyboard: keys typed ahead for the preview stay there.
+        if (NEXTKEY() == K_ESC) {
+            INKEY();
             line(inv, "PRZERWANO WYDRUK 3");
             return false;
         }

@@ -1,6 +1,9 @@
 #include "printing/faktura.h"
 
 #include "invoice_fixture.h"
+#include "data/engine.h"
+#include "platform/printer/printer_fixture.h"
+#include "printing/pdf.h"
 #include "printing/wydruk.h"
 #include "ui/slownie.h"
 
@@ -95,6 +98,132 @@ TEST_F(InvoiceTexts, VatSummaryListsRatesDownwardsUnderTheTablesColumns) {
     print_vat_summary(export_sale, LineForm::standard, true, true);
     ASSERT_TRUE(CLOSEDRUK());
     expect_golden_spool(read("rob/wydruk07.prn"), "vat_summary.txt");
+}
+
+}  // namespace
+}  // namespace sklad::testing
+
+namespace sklad::testing {
+namespace {
+
+using Invoices = InvoiceTest;
+
+TEST_F(Invoices, StandardInvoice) {
+    header("FV ", 12, Date::from_ymd(2024, 1, 15),
+           {{"DATA_WYD", day(2024, 1, 20)}, {"ODBIORCA", txt("Zamowienie telefoniczne/p. Nowak")}});
+    item("Gwoździe 100 mm"_852, "10", "1.005", "23", "SZT", {{"PKWIU", txt("25.93.14")}});
+    item("Farba biała 10 l"_852, "2.5", "80.00", "8", "L");
+    item("Książka"_852, "3", "25.50", " 5");
+    item("Zwrot opakowania", "0", "1.00", "23");  // a quantity-zero line is not printed
+    position("FV ", 12);
+    expect_golden_spool(print(), "faktura_standard.txt");
+}
+
+}  // namespace
+}  // namespace sklad::testing
+
+namespace sklad::testing {
+namespace {
+
+using platform::printer::testing::pdf_tool;
+
+TEST_F(Invoices, CorrectionReturningGoods) {
+    header("FK ", 3, Date::from_ymd(2024, 1, 15),
+           {{"R_RD", txt("FV ")}, {"R_NRD", txt("      12")}, {"ODBIORC1", txt("-Zwrot uszkodzonego towaru")}});
+    item("Farba biała 10 l"_852, "-1", "80.00", "8", "L");
+    item("Gwoździe 100 mm"_852, "-10", "1.005", "23");
+    position("FK ", 3);
+    expect_golden_spool(print("FK"), "faktura_korekta.txt");
+}
+
+TEST_F(Invoices, ManyLinesBreakPagesWithTheTitleAndPageNumber) {
+    M_DRUKARKA = "PACKARD";
+    J_WW1 = 30;
+    J_WW2 = 40;
+    J_ORYGINAL = "O";
+    write("oryginal.txt", "");
+    header("FV ", 40, Date::from_ymd(2024, 1, 15));
+    for (int i = 1; i <= 45; ++i) item("Towar " + std::to_string(i), "1", "2.00", "23");
+    position("FV ", 40);
+    const std::string spool = print();
+    expect_golden_spool(spool, "faktura_strony.txt");
+    EXPECT_NE(spool.find("Strona 2          ORYGINAL\b/"), std::string::npos);
+}
+
+TEST_F(Invoices, DiscountFormUnlessTheSaleIsSplitPayment) {
+    J_RAB_POZ = "T";
+    J_DRU_RABA = "T";
+    header("FV ", 20, Date::from_ymd(2024, 1, 15));
+    item("Wiertarka", "2", "450.00", "23", "SZT", {{"CENA_N", dec("500.00")}});
+    item("Wiertło"_852, "10", "12.00", "23");
+    position("FV ", 20);
+    expect_golden_spool(print(), "faktura_rabat.txt");
+
+    // The same lines on a split-payment sale keep the standard form, and the total brings the notice.
+    header("FV ", 21, Date::from_ymd(2024, 1, 15), {{"ODBIORCA", txt("MPP dostawa")}});
+    item("Koparka", "1", "15000.00", "23", "SZT", {{"CENA_N", dec("16000.00")}});
+    position("FV ", 21);
+    expect_golden_spool(print(), "faktura_mpp.txt");
+}
+
+TEST_F(Invoices, TheDispatcherPreviewsOrPrintsOriginalAndCopy) {
+    header("FV ", 7, Date::from_ymd(2024, 1, 15));
+    item("Młotek"_852, "1", "30.00", "23");
+    position("FV ", 7);
+    SETKEY(K_ALT_Z, [] {});
+    hc.keys("Alt-Z Esc");  // a key the preview reads, then Esc leaves it
+    EXPECT_TRUE(WYDRUK(111));
+    EXPECT_NE(read("rob/wydruk07.prn").find("FAKTURA NR FV-7"), std::string::npos);
+
+    M_DRUKARKA = "PACKARD";
+    J_ORYGINAL = "X";
+    hc.keys("Enter");  // the printer prompt
+    EXPECT_TRUE(WYDRUK());
+    EXPECT_EQ(count(printed(), "FAKTURA NR FV-7"), 2u) << "the original and its copy";
+    EXPECT_EQ(J_ORYGINAL, "X");
+
+    clear_printed();
+    {
+        SelectedArea back;
+        DBSELECTAREA("slow");
+        ASSERT_TRUE(DBSEEK(Value(std::string("FV "))));
+        ASSERT_TRUE(RLOCK());
+        FIELDPUT("OPIS", std::string("Faktura VAT {1}"));
+        DBUNLOCK();
+    }
+    hc.keys("Enter");
+    EXPECT_TRUE(WYDRUK());
+    EXPECT_EQ(count(printed(), "FAKTURA NR FV-7"), 1u) << "{1}: the original only";
+}
+
+TEST_F(Invoices, PdfOfAnInvoiceReadsBackWithPolishLettersAndTotals) {
+    M_DRUKARKA = "PACKARD";
+    header("FV ", 12, Date::from_ymd(2024, 1, 15));
+    item("Gwoździe 100 mm"_852, "10", "1.005", "23");
+    item("Farba biała 10 l"_852, "2.5", "80.00", "8", "L");
+    position("FV ", 12);
+    print();
+    ASSERT_TRUE(TWORZ_PDF("rob\\wydruk07.prn", "PDF\\FV_12.PDF"));
+    const std::string text = pdf_tool({"pdftotext", "-layout", (dir.path() / "pdf/fv_12.pdf").string(), "-"});
+    for (const char* expected : {"FAKTURA NR FV-12", "HURTOWNIA ŻAGIEL", "Łódź", "Gwoździe 100 mm", "Farba biała 10 l",
+                                 "Sposób zapłaty"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+}
+
+}  // namespace
+}  // namespace sklad::testing
+
+namespace sklad::testing {
+namespace {
+
+TEST_F(Invoices, EscWhileTheLinesArePrintedEndsThePrintout) {
+    header("FV ", 5, Date::from_ymd(2024, 1, 15));
+    item("Towar", "1", "2.00", "23");
+    position("FV ", 5);
+    hc.keys("Esc");
+    const std::string spool = print();
+    EXPECT_NE(spool.find("PRZERWANO WYDRUK 3"), std::string::npos);
+    EXPECT_EQ(spool.find("Razem"), std::string::npos);
 }
 
 }  // namespace

@@ -72,6 +72,7 @@ class InvoiceTest : public PrintingTest {
     void SetUp() override {
         PrintingTest::SetUp();
         M_NAZWISKO = "Jan Wystawca";
+        register_invoice_printouts();
         ASSERT_TRUE(TWORZ(structure_firma("firma", 2), true, 1));
         DBSELECTAREA(1);
         ASSERT_TRUE(NET_USE("firma", "firma", false, 1));
@@ -126,7 +127,7 @@ class InvoiceTest : public PrintingTest {
     }
     // A line of the last header: quantity, net unit price, rate code; value and VAT as posting
     // stores them (value rounded per line, VAT of the line rounded).
-    void item(const std::string& name, const char* qty, const char* price, const char* rate, const char* jm = "SZT",
+    void item(std::string_view name, const char* qty, const char* price, const char* rate, const char* jm = "SZT",
               Fields_ extra = {}) {
         const Decimal q = Decimal::val(qty), p = Decimal::val(price);
         const Decimal value = (q * p).round(2);
