@@ -7,7 +7,6 @@
 #include "session/settings.h"
 #include "ui/console.h"
 #include "ui/format.h"
-#include "platform/console/keys.h"
 #include "platform/text/cp852.h"
 #include "ui/slownie.h"
 
