@@ -228,3 +228,105 @@ TEST_F(Invoices, EscWhileTheLinesArePrintedEndsThePrintout) {
 
 }  // namespace
 }  // namespace sklad::testing
+
+namespace sklad::testing {
+namespace {
+
+TEST_F(Invoices, TitleAndNumberFollowTheDateOptionWordsAndSettings) {
+    struct Case {
+        const char* opis;
+        Date date;
+        const char* zer_nrd;
+        const char* symbol;
+        std::string title;
+    };
+    const Date d2013 = Date::from_ymd(2013, 1, 2), d2012 = Date::from_ymd(2012, 12, 31);
+    const Case cases[] = {
+        {"Faktura", d2013, "N", "", "FAKTURA NR FV-9"},
+        {"Faktura", d2012, "N", "", "FAKTURA VAT NR FV-9"},
+        {"OFERTA", d2013, "N", "", "OFERTA HANDLOWA NR FV-9"},
+        {"PROFORMA", d2013, "N", "", "FAKTURA PROFORMA NR FV-9"},
+        {"FAKTURA ZALICZKOWA", d2013, "N", "", "FAKTURA ZALICZKOWA NR FV-9"},
+        {"FAKTURA VAT MARZA", d2013, "N", "", "FAKTURA VAT MARZA NR FV-9"},
+        {"x %RACHUNEK UPROSZCZONY% y", d2013, "N", "", "RACHUNEK UPROSZCZONY NR FV-9"},
+        {"NUMER", d2013, "N", "", "FAKTURA NR 9"},
+        {"BEZ NR", d2013, "N", "", "FAKTURA NR "},
+        {"ZERUJ1.NRD", d2013, "N", "", "FAKTURA NR FV-9/01/13"},
+        {"Faktura", d2013, "T", "??", "FAKTURA NR FV-9/01/13"},
+        {"Faktura", d2013, "N", "WAW", "FAKTURA NR FV-9/WAW"},
+    };
+    header("FV ", 9, d2013);
+    item("Towar", "1", "2.00", "23");
+    for (const Case& c : cases) {
+        change("slow", "FV ", {{"OPIS", txt(c.opis)}});
+        change("dowod", "FV " + Decimal(9).str(8, 0), {{"DATA", Value(c.date)}});
+        J_ZER_NRD = c.zer_nrd;
+        J_FV_SYMBO = c.symbol;
+        position("FV ", 9);
+        // The headline font around the title, on the default dot-matrix printer.
+        EXPECT_EQ(line_with(print(), " NR "), "\x1b!!" + c.title + "\x1b" "3 \x1b!\x05") << c.opis;
+    }
+}
+
+TEST_F(Invoices, PaymentTermsByMethod) {
+    struct Case {
+        const char* spz;
+        int term;
+        std::string first, second;
+    };
+    const Case cases[] = {
+        {"G", 0, "Sposo\b'b zapl\b/aty:  goto\b'wka", "Termin zapl\b/aty:  15.01.2024"},
+        {"", 7, "Sposo\b'b zapl\b/aty:  goto\b'wka", "Termin zapl\b/aty:  15.01.2024"},
+        {"C", 0, "Sposo\b'b zapl\b/aty:  " + std::string("karta płatnicza"_852), "Termin zapl\b/aty:  15.01.2024"},
+        {"T", 7, "Sposo\b'b zapl\b/aty:  goto\b'wka z przesunie\b,tym terminem pl\b/atnos\b'ci do   7 dni",
+         "Termin zapl\b/aty:  22.01.2024 (  7 dni )"},
+        {"H", 3, "Sposo\b'b zapl\b/aty:  POBRANIE", "Termin zapl\b/aty:  18.01.2024 (  3 dni )"},
+        {"P", 30, "Sposo\b'b zapl\b/aty:  przelew", "Termin zapl\b/aty:  14.02.2024 ( 30 dni )"},
+        {"N", 0, "Sposo\b'b zapl\b/aty:  " + std::string("przedpłata"_852), ""},
+        {"F", 0, "Sposo\b'b zapl\b/aty:  przelew  ( FAKTORING )", ""},
+        {"K", 0, "Sposo\b'b zapl\b/aty:  kompensata", ""},
+        {"B", 0, "Sposo\b'b zapl\b/aty:  bezgoto\b'wkowo", ""},
+        {"D", 0, "Sposo\b'b zapl\b/aty:  darowizna", ""},
+        {"Q", 0, "Sposo\b'b zapl\b/aty:  Q", ""},
+    };
+    header("FV ", 9, Date::from_ymd(2024, 1, 15));
+    item("Towar", "1", "2.00", "23");
+    for (const Case& c : cases) {
+        change("dowod", "FV " + Decimal(9).str(8, 0), {{"SPZ", txt(c.spz)}, {"TEZ", Value(Decimal(c.term))}});
+        position("FV ", 9);
+        const std::string spool = print();
+        EXPECT_EQ(line_with(spool, "Sposo\b'b"), c.first) << c.spz;
+        EXPECT_EQ(line_with(spool, "Termin zapl"), c.second) << c.spz;
+    }
+}
+
+TEST_F(Invoices, TheBuyersSelectorPicksTheSellersAccounts) {
+    change("firma", "", {{"BODB1", txt("Bank Drugi")}, {"NRBO1", txt("22 0000")}, {"BODB2", txt("Bank Trzeci")},
+                         {"NRBO2", txt("33 0000")}});
+    header("FV ", 9, Date::from_ymd(2024, 1, 15));
+    item("Towar", "1", "2.00", "23");
+    const std::string pad(40, ' ');
+    struct Case {
+        const char* nrbo;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"", {pad + "Bank: Bank Polski S.A.,  Nr r-ku: 11 1020 0000 0000 0000 0000 0001", pad + "      Bank Drugi,  Nr r-ku: 22 0000"}},
+        {"31", {pad + "Bank: Bank Trzeci,  Nr r-ku: 33 0000", pad + "      Bank Polski S.A.,  Nr r-ku: 11 1020 0000 0000 0000 0000 0001"}},
+        {"2", {pad + "Bank: Bank Drugi,  Nr r-ku: 22 0000"}},
+    };
+    for (const Case& c : cases) {
+        change("zo", "KOWAL", {{"NRBO", txt(c.nrbo)}});
+        position("FV ", 9);
+        const std::string spool = print();
+        std::vector<std::string> got;
+        for (auto at = spool.find("Nr r-ku"); at != std::string::npos; at = spool.find("Nr r-ku", at + 1)) {
+            const auto start = spool.rfind('\n', at) + 1;
+            got.push_back(spool.substr(start, spool.find('\r', at) - start));
+        }
+        EXPECT_EQ(got, c.lines) << c.nrbo;
+    }
+}
+
+}  // namespace
+}  // namespace sklad::testing

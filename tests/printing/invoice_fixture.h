@@ -146,6 +146,25 @@ class InvoiceTest : public PrintingTest {
         DBSELECTAREA("dowod");
         ASSERT_TRUE(DBSEEK(Value(rd + Decimal(nrd).str(8, 0))));
     }
+    // Changes fields of the record `alias` is positioned on (or the one `key` finds).
+    static void change(const std::string& alias, const std::string& key, const Fields_& fields) {
+        SelectedArea back;
+        DBSELECTAREA(alias);
+        if (!key.empty()) {
+            ASSERT_TRUE(DBSEEK(Value(key))) << key;
+        }
+        ASSERT_TRUE(RLOCK());
+        for (const auto& [name, value] : fields) FIELDPUT(name, value);
+        DBCOMMIT();
+        DBUNLOCK();
+    }
+    // The first line of a printout that holds `token`, control bytes and all; "" when none.
+    static std::string line_with(const std::string& spool, const std::string& token) {
+        const auto at = spool.find(token);
+        if (at == std::string::npos) return "";
+        const auto start = spool.rfind('\n', at), end = spool.find('\r', at);
+        return spool.substr(start == std::string::npos ? 0 : start + 1, end == std::string::npos ? std::string::npos : end - (start == std::string::npos ? 0 : start + 1));
+    }
     // The invoice printed into the spool file, read back.
     std::string print(const std::string& kind = "FV", const std::string& basis = "N") {
         std::vector<Value> args{Value(kind), Value(basis)};
