@@ -138,7 +138,9 @@ void headings(Invoice& inv) {
     } else {
         line(inv, "                                   |              |     |            |    Cena     |    Wartosc    |    Podatek VAT   |    Wartosc    |     Cena    |");
         line(inv, " Lp Nazwa przedmiotu sprzedazy     |   " + padr(code, 11) + "| J.m.|   Ilosc    | jednostkowa |   sprzedazy   |------------------|  sprzedazy    | jednostkowa |");
-        line(inv, std::string("                                   |   ") + (before_sww ? "SWW        " : "PKWiU      ") + "|     |            |    netto    |     netto     |  % |    kwota    |     brutto    |    brutto   |");
+        // A gross document's price column holds the gross unit price.
+        line(inv, std::string("                                   |   ") + (before_sww ? "SWW        " : "PKWiU      ") + "|     |            |" +
+                      (inv.gross ? "   brutto    " : "    netto    ") + "|     netto     |  % |    kwota    |     brutto    |    brutto   |");
     }
     line(inv, separator(form_width(inv.form)));
 }

@@ -330,3 +330,26 @@ TEST_F(Invoices, TheBuyersSelectorPicksTheSellersAccounts) {
 
 }  // namespace
 }  // namespace sklad::testing
+
+namespace sklad::testing {
+namespace {
+
+TEST_F(Invoices, ExemptZeroRateAndGrossPricedInvoices) {
+    header("FV ", 30, Date::from_ymd(2024, 1, 15), {{"SPZ", txt("G")}});
+    item("Usługa szkoleniowa"_852, "1", "500.00", "ZW", "USL");
+    item("Dostawa wewnątrzwspólnotowa"_852, "4", "12.50", " 0");
+    item("Towar", "2", "10.00", "23");
+    position("FV ", 30);
+    expect_golden_spool(print(), "faktura_zw_0.txt");
+
+    // Gross prices: the line's value is its gross amount and its VAT is taken out of it.
+    change("slow", "FV ", {{"NB", txt("B")}});
+    header("FV ", 31, Date::from_ymd(2024, 1, 15), {{"SPZ", txt("G")}});
+    item("Chleb", "3", "4.32", " 5", "SZT", {{"WARTOSC", dec("12.96")}, {"PODATEK", dec("0.62")}});
+    item("Kawa", "1", "24.60", "23", "SZT", {{"WARTOSC", dec("24.60")}, {"PODATEK", dec("4.60")}});
+    position("FV ", 31);
+    expect_golden_spool(print("FV", "B"), "faktura_brutto.txt");
+}
+
+}  // namespace
+}  // namespace sklad::testing
