@@ -87,6 +87,10 @@ void payment_lines(Invoice& inv, const VatSummary& s) {
     } else {
         line(inv, head + "Do zapl\b/aty: " + amount(gross) + suffix + normal);
     }
+    if (FILE_X("PRZELICZ.WAL") && !inv.h.waluta.empty() && !inv.h.kurs.is_zero()) {
+        line(inv, "Wartosc PLN: " + amount((gross * inv.h.kurs).round(2)) + " zl\b/.");
+        line(inv, "Kurs       : " + inv.h.kurs.to_string(6));
+    }
     line(inv, "Sl\b/ownie " + (inv.h.waluta.empty() ? std::string("zl\b/.: ") : inv.h.waluta + " : ") +
                   _SLOWNIE(gross, inv.h.waluta));
     if ((J_FV_SALDO == "T" || contains(inv.h.odbiorca, "SALDO")) && inv.buyer.found) {
@@ -222,7 +226,8 @@ void print_once(std::string_view kind, std::string_view basis) {
     if (!invoice::print_line_table(inv)) return;
     const VatSummary s = invoice::invoice_vat_summary(inv);
     const bool zero_vat = s.total.vat.is_zero() && J_VAT == " 0";
-    print_vat_summary(s, inv.form, inv.export_sale, zero_vat);
+    const std::string weight = FILE_X("WAGA.TXT") && !inv.h.waga.is_zero() ? "WAGA : " + inv.h.waga.to_plain() + " KG" : "";
+    print_vat_summary(s, inv.form, inv.export_sale, zero_vat, weight);
     inv.printed += 6;
     if (inv.correction) correction_lines(inv, s);
     else payment_lines(inv, s);

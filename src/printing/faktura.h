@@ -66,8 +66,10 @@ struct VatSummary {
 enum class LineForm { standard, discount };
 
 // ---- pieces, laid out for the standard (149 columns) and the discount form
-// The "Razem" and "W tym" block with its separators, as QOUT lines.
-void print_vat_summary(const VatSummary& s, LineForm form, bool export_sale, bool zero_vat_invoice);
+// The "Razem" and "W tym" block with its separators, as QOUT lines; `left_of_w_tym` stands at the
+// left of the "W tym" line (the document's weight).
+void print_vat_summary(const VatSummary& s, LineForm form, bool export_sale, bool zero_vat_invoice,
+                       std::string_view left_of_w_tym = {});
 
 // ---- the printout
 // Prints the document the `dowod` area is positioned on. `kind` "FV" or "FK" (a correcting sale

@@ -238,7 +238,8 @@ std::string dash_row(const SummaryLayout& L, std::string_view label, std::string
 
 }  // namespace
 
-void print_vat_summary(const VatSummary& s, LineForm form, bool export_sale, bool zero_vat_invoice) {
+void print_vat_summary(const VatSummary& s, LineForm form, bool export_sale, bool zero_vat_invoice,
+                       std::string_view left_of_w_tym) {
     const SummaryLayout L = layout_of(form);
     const std::string sep = invoice::separator(form == LineForm::discount ? 152 : 149);
     QOUT(sep);
@@ -259,7 +260,8 @@ void print_vat_summary(const VatSummary& s, LineForm form, bool export_sale, boo
         QOUT(rate_row(L, "Razem", s.total, rate));
     }
     const std::string exempt_rate = s.not_subject ? " np " : " zw.";
-    QOUT(s.exempt.empty() ? dash_row(L, "W tym", exempt_rate) : rate_row(L, "W tym", s.exempt, exempt_rate));
+    const std::string w_tym = s.exempt.empty() ? dash_row(L, "W tym", exempt_rate) : rate_row(L, "W tym", s.exempt, exempt_rate);
+    QOUT(left_of_w_tym.empty() ? w_tym : padr(left_of_w_tym, L.indent) + w_tym.substr(L.indent));
     for (int r = 25; r >= 1; --r)
         if (!s.rates[r].empty()) QOUT(rate_row(L, "", s.rates[r], " " + STR2(r) + " "));
     QOUT(s.zero.empty() ? dash_row(L, "", "  0 ") : rate_row(L, "", s.zero, "  0 "));

@@ -95,7 +95,7 @@ TEST_F(InvoiceTexts, VatSummaryListsRatesDownwardsUnderTheTablesColumns) {
     VatSummary export_sale;
     export_sale.zero = {Decimal::val("10.00"), Decimal(), Decimal::val("10.00")};
     export_sale.total = export_sale.zero;
-    print_vat_summary(export_sale, LineForm::standard, true, true);
+    print_vat_summary(export_sale, LineForm::standard, true, true, "WAGA : 12.5 KG");
     ASSERT_TRUE(CLOSEDRUK());
     expect_golden_spool(read("rob/wydruk07.prn"), "vat_summary.txt");
 }
