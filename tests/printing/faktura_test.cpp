@@ -1,7 +1,14 @@
 #include "printing/faktura.h"
 
+#include <algorithm>
+#include <array>
+#include <map>
+#include <random>
+#include <sstream>
+
 #include "invoice_fixture.h"
 #include "data/engine.h"
+#include "platform/text/basic.h"
 #include "platform/printer/printer_fixture.h"
 #include "printing/pdf.h"
 #include "printing/wydruk.h"
@@ -206,7 +213,7 @@ TEST_F(Invoices, PdfOfAnInvoiceReadsBackWithPolishLettersAndTotals) {
     ASSERT_TRUE(TWORZ_PDF("rob\\wydruk07.prn", "PDF\\FV_12.PDF"));
     const std::string text = pdf_tool({"pdftotext", "-layout", (dir.path() / "pdf/fv_12.pdf").string(), "-"});
     for (const char* expected : {"FAKTURA NR FV-12", "HURTOWNIA ŻAGIEL", "Łódź", "Gwoździe 100 mm", "Farba biała 10 l",
-                                 "Sposób zapłaty"})
+                                 "Sposób zapłaty", "210.05", "228.36"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
 
@@ -349,6 +356,72 @@ TEST_F(Invoices, ExemptZeroRateAndGrossPricedInvoices) {
     item("Kawa", "1", "24.60", "23", "SZT", {{"WARTOSC", dec("24.60")}, {"PODATEK", dec("4.60")}});
     position("FV ", 31);
     expect_golden_spool(print("FV", "B"), "faktura_brutto.txt");
+}
+
+}  // namespace
+}  // namespace sklad::testing
+
+namespace sklad::testing {
+namespace {
+
+// The summary rows of a printout: rate cell -> net, VAT, gross as printed.
+std::map<std::string, std::array<Decimal, 3>> summary_rows(const std::string& spool) {
+    std::map<std::string, std::array<Decimal, 3>> rows;
+    std::istringstream in(spool);
+    bool in_summary = false;
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        if (l.find("Razem    |") != std::string::npos || l.find(" + -     |") != std::string::npos) in_summary = true;
+        if (!in_summary || l.find('|') == std::string::npos || l.size() < 84) continue;
+        std::vector<std::string> cells;
+        for (std::size_t at = 83; at < l.size();) {
+            const auto next = l.find('|', at + 1);
+            if (next == std::string::npos) break;
+            cells.push_back(l.substr(at + 1, next - at - 1));
+            at = next;
+        }
+        if (cells.size() < 4) continue;
+        auto number = [](std::string c) {
+            c.erase(std::remove(c.begin(), c.end(), ' '), c.end());
+            return Decimal::val(c == "---" ? "0" : c);
+        };
+        const std::string label = l.substr(74, 9).starts_with("Razem") ? "Razem" : platform::text::trim(cells[1]);
+        rows[label] = {number(cells[0]), number(cells[2]), number(cells[3])};
+    }
+    return rows;
+}
+
+TEST_F(Invoices, RandomDocumentsPrintTheSumsOfTheirLinesPerRate) {
+    std::mt19937 random(29);
+    const char* codes[] = {"23", " 8", " 5", " 0", "ZW"};
+    for (int doc = 1; doc <= 12; ++doc) {
+        header("FV ", 100 + doc, Date::from_ymd(2024, 1, 15));
+        std::map<std::string, std::array<Decimal, 3>> expected;
+        const int lines = 1 + static_cast<int>(random() % 9);
+        for (int i = 0; i < lines; ++i) {
+            const std::string code = codes[random() % 5];
+            const std::string qty = std::to_string(1 + random() % 40) + "." + std::to_string(random() % 1000);
+            const std::string price = std::to_string(random() % 500) + "." + std::to_string(random() % 10000);
+            item("Towar " + std::to_string(i), qty.c_str(), price.c_str(), code.c_str(), "KG");
+            const Decimal value = (Decimal::val(qty) * Decimal::val(price)).round(2);
+            const Decimal vat = (value * Decimal::val(code) / Decimal(100)).round(2);
+            const std::string cell = code == "ZW" ? "zw." : platform::text::trim(code);
+            auto& e = expected[cell == "8" ? "08" : cell == "5" ? "05" : cell];
+            e[0] += value, e[1] += vat, e[2] += value + vat;
+        }
+        position("FV ", 100 + doc);
+        const auto printed = summary_rows(print());
+        std::array<Decimal, 3> total{};
+        for (const auto& [rate, sums] : expected) {
+            ASSERT_TRUE(printed.count(rate)) << "document " << doc << " rate " << rate;
+            EXPECT_EQ(printed.at(rate), sums) << "document " << doc << " rate " << rate;
+            for (int k = 0; k < 3; ++k) total[k] += sums[k];
+        }
+        const Decimal difference = printed.count("x") ? printed.at("x")[1] : Decimal();
+        EXPECT_EQ(printed.at("Razem")[0], total[0]) << doc;
+        EXPECT_EQ(printed.at("Razem")[1], total[1] + difference) << doc;
+        EXPECT_EQ(printed.at("Razem")[2], total[2] + difference) << doc;
+    }
 }
 
 }  // namespace
