@@ -228,7 +228,6 @@ void print_once(std::string_view kind, std::string_view basis) {
     const bool zero_vat = s.total.vat.is_zero() && J_VAT == " 0";
     const std::string weight = FILE_X("WAGA.TXT") && !inv.h.waga.is_zero() ? "WAGA : " + inv.h.waga.to_plain() + " KG" : "";
     print_vat_summary(s, inv.form, inv.export_sale, zero_vat, weight);
-    inv.printed += 6;
     if (inv.correction) correction_lines(inv, s);
     else payment_lines(inv, s);
     footers(inv);
@@ -240,15 +239,18 @@ void print_once(std::string_view kind, std::string_view basis) {
 void FV_FAKTURA(std::string_view kind, std::string_view basis) {
     const std::string saved_oryginal = J_ORYGINAL;
     Kind k;
+    std::string spz;
     {
         SelectedArea back;
         DBSELECTAREA("dowod");
         if (auto f = find_kind(field_text("RD"))) k = *f;
+        spz = trim(field_text("SPZ"));
     }
     const bool laser_run = direct_printing && pcl_printer();
     if (laser_run && J_ORYGINAL == "X") J_ORYGINAL = "O";
     print_once(kind, basis);
-    const bool one_copy = contains(k.opis, "{1}");
+    const bool paid_at_once = spz.empty() || spz == "G" || spz == "C";
+    const bool one_copy = contains(k.opis, "{1}") || (paid_at_once && FILE_X("DRUK_1FV.TXT"));
     if (laser_run && J_ORYGINAL == "O" && !one_copy) {
         J_ORYGINAL = "K";
         print_once(kind, basis);
@@ -284,18 +286,32 @@ bool WYDRUK(int mode) {
         if (auto f = find_kind(rd)) k = *f;
         else return false;
     }
+    // The price mode of the first line; the kind's when the lines do not say.
+    std::string nb = k.nb == 'B' ? "B" : "N";
+    if (SELECT("dow") != 0) {
+        SelectedArea back;
+        DBSELECTAREA("dow");
+        if (DBSEEK(Value(rd + nrd)) && FIELDPOS("NB") > 0) {
+            const std::string first = trim(field_text("NB"));
+            if (first == "B" || first == "N") nb = first;
+        }
+        DBGOTOP();
+    }
     const bool sale = (k.r_p == 'R' || k.r_p == 'K') && k.s_z == 'S' && !is_receipt_kind(rd);
     if (!sale) return false;
     const std::string kind = k.corrects() ? "FK" : "FV";
-    const std::string nb = k.nb == 'B' ? "B" : "N";
     const bool preview = mode == 111 || (!k.corrects() && (contains(k.opis, "AAA") || FILE_X("AAA.TXT") ||
                                                            k.code_is("S") || contains(k.opis, "EXPORT")));
     if (preview) {
         VIEW_DRUK("FV_Faktura", PLIK, {Value(kind), Value(nb)});
     } else {
-        direct_printing = true;
-        DRUKUJ("FV_Faktura", {Value(kind), Value(nb)});
-        direct_printing = false;
+        {
+            struct Direct {
+                Direct() { direct_printing = true; }
+                ~Direct() { direct_printing = false; }
+            } direct;
+            DRUKUJ("FV_Faktura", {Value(kind), Value(nb)});
+        }
         if (contains(k.opis, "PDF")) {
             std::vector<Value> args{Value(kind), Value(nb)};
             print_to_file("FV_Faktura", PLIK, args);
