@@ -426,3 +426,26 @@ TEST_F(Invoices, RandomDocumentsPrintTheSumsOfTheirLinesPerRate) {
 
 }  // namespace
 }  // namespace sklad::testing
+
+namespace sklad::testing {
+namespace {
+
+TEST_F(Invoices, SplitPaymentNoticeFromFifteenThousandByTransfer) {
+    struct Case {
+        const char* price;
+        const char* spz;
+        bool notice;
+    };
+    const Case cases[] = {{"12195.11", "P", false}, {"12195.12", "P", true}, {"12195.12", "G", false}};
+    long nrd = 50;
+    for (const Case& c : cases) {
+        header("FV ", ++nrd, Date::from_ymd(2024, 1, 15), {{"SPZ", txt(c.spz)}});
+        item("Maszyna", "1", c.price, "23");
+        position("FV ", nrd);
+        const std::string spool = print();
+        EXPECT_EQ(spool.find("mechanizm podzielonej") != std::string::npos, c.notice) << c.price << " " << c.spz;
+    }
+}
+
+}  // namespace
+}  // namespace sklad::testing
