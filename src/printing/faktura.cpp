@@ -146,6 +146,12 @@ void correction_lines(Invoice& inv, const VatSummary& s) {
         }
     }
     if (inv.h.odbiorc1.starts_with("-")) line(inv, "PRZYCZYNA KOREKTY: " + trim(inv.h.odbiorc1.substr(1)));
+    // A line named after a text file carries the reason in that file.
+    for (const InvoiceLine& l : inv.lines) {
+        const std::string name = trim(l.nazwa);
+        if (name.size() > 4 && platform::text::ascii_upper(name.substr(name.size() - 4)) == ".TXT" && FILE_X(name))
+            DRUK_PLIK(name, true);
+    }
 }
 
 void footers(Invoice& inv) {

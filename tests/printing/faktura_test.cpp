@@ -139,6 +139,8 @@ TEST_F(Invoices, CorrectionReturningGoods) {
            {{"R_RD", txt("FV ")}, {"R_NRD", txt("      12")}, {"ODBIORC1", txt("-Zwrot uszkodzonego towaru")}});
     item("Farba biała 10 l"_852, "-1", "80.00", "8", "L");
     item("Gwoździe 100 mm"_852, "-10", "1.005", "23");
+    item("powod.txt", "0", "0", "23");  // the reason, in a text file
+    write("powod.txt", "Towar uszkodzony w transporcie\r\n");
     position("FK ", 3);
     expect_golden_spool(print("FK"), "faktura_korekta.txt");
 }
