@@ -230,6 +230,11 @@ void print_once(std::string_view kind, std::string_view basis) {
     inv.form = inv.gross ? LineForm::standard : choose_form(inv);
     invoice::print_header(inv);
     if (!invoice::print_line_table(inv)) return;
+    // An "ODDANO" document without lines is an empty form to fill in by hand.
+    if (inv.lines.empty() && contains(inv.kind.opis, "ODDANO")) {
+        EJECT();
+        return;
+    }
     const VatSummary s = invoice::invoice_vat_summary(inv);
     const bool zero_vat = s.total.vat.is_zero() && J_VAT == " 0";
     const std::string weight = FILE_X("WAGA.TXT") && !inv.h.waga.is_zero() ? "WAGA : " + inv.h.waga.to_plain() + " KG" : "";

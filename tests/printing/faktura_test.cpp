@@ -451,3 +451,19 @@ TEST_F(Invoices, SplitPaymentNoticeFromFifteenThousandByTransfer) {
 
 }  // namespace
 }  // namespace sklad::testing
+
+namespace sklad::testing {
+namespace {
+
+TEST_F(Invoices, AnOddanoDocumentWithoutLinesIsAnEmptyForm) {
+    change("slow", "FV ", {{"OPIS", txt("ODDANO")}});
+    header("FV ", 60, Date::from_ymd(2024, 1, 15));
+    position("FV ", 60);
+    const std::string spool = print();
+    EXPECT_NE(spool.find("Lp Nazwa przedmiotu sprzedazy"), std::string::npos);
+    EXPECT_EQ(spool.find("Razem"), std::string::npos);
+    EXPECT_TRUE(spool.ends_with("\f"));
+}
+
+}  // namespace
+}  // namespace sklad::testing
