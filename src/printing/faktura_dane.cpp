@@ -138,6 +138,16 @@ Buyer read_buyer(const std::string& odb) {
     return b;
 }
 
+// Whether `dowod` holds a document of the kind numbered above `nrd` (its position kept).
+bool later_document(const std::string& rd, const std::string& nrd) {
+    const long back = RECNO();
+    bool later = false;
+    if (DBSEEK(Value(rd)))
+        for (; !EOF() && field_text("RD") == rd && !later; DBSKIP()) later = field_text("NRD") > nrd;
+    DBGOTO(back);
+    return later;
+}
+
 }  // namespace
 
 Invoice read_invoice(std::string_view kind, std::string_view basis) {
@@ -145,6 +155,7 @@ Invoice read_invoice(std::string_view kind, std::string_view basis) {
     Invoice inv;
     DBSELECTAREA("dowod");
     inv.h = read_header();
+    inv.later_of_kind = later_document(inv.h.rd, inv.h.nrd);
     if (auto k = find_kind(inv.h.rd)) inv.kind = *k;
     else inv.kind.rd = inv.h.rd, inv.kind.r_p = inv.h.r_p.empty() ? ' ' : inv.h.r_p[0];
     inv.lines = read_lines(inv.h);

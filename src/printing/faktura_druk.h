@@ -36,6 +36,7 @@ struct Invoice {
     bool correction = false;  // "FK"
     bool gross = false;       // basis "B"
     bool export_sale = false;
+    bool later_of_kind = false;  // a later document of the same kind exists
     LineForm form = LineForm::standard;
     std::string title;       // with the number, kept for the page headings
     std::string letterhead;  // the letterhead file's text, "" when none

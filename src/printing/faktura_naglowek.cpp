@@ -73,8 +73,10 @@ void framed(Invoice& inv, std::string_view notice) {
     line(inv, stars);
 }
 
-// The reprint of an older document is a duplicate.
-bool duplicate(const Invoice& inv) { return J_DUPLIKAT == "T" && !inv.h.data.empty() && inv.h.data < DATE(); }
+// The reprint of an older document, or of one the kind has numbered past, is a duplicate.
+bool duplicate(const Invoice& inv) {
+    return J_DUPLIKAT == "T" && ((!inv.h.data.empty() && inv.h.data < DATE()) || inv.later_of_kind);
+}
 
 void seller_block(Invoice& inv) {
     const Seller& s = inv.seller;

@@ -467,3 +467,26 @@ TEST_F(Invoices, AnOddanoDocumentWithoutLinesIsAnEmptyForm) {
 
 }  // namespace
 }  // namespace sklad::testing
+
+namespace sklad::testing {
+namespace {
+
+TEST_F(Invoices, ReprintsOfOlderOrOvertakenDocumentsAreDuplicates) {
+    const std::string duplicate = std::string(50, ' ') + "        D U P L I K A T   Z   DNIA 15.01.2024";
+    header("FV ", 8, Date::from_ymd(2024, 1, 14));
+    header("FV ", 9, Date::from_ymd(2024, 1, 15));
+    header("FV ", 10, Date::from_ymd(2024, 1, 15));
+    struct Case {
+        long nrd;
+        const char* setting;
+        bool shown;
+    };
+    for (const Case c : {Case{8, "T", true}, Case{9, "T", true}, Case{10, "T", false}, Case{8, "N", false}}) {
+        J_DUPLIKAT = c.setting;
+        position("FV ", c.nrd);
+        EXPECT_EQ(line_with(print(), "D U P L I K A T") == duplicate, c.shown) << c.nrd << " " << c.setting;
+    }
+}
+
+}  // namespace
+}  // namespace sklad::testing
