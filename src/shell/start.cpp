@@ -13,6 +13,7 @@
 #include "platform/console/clock.h"
 #include "platform/console/terminal.h"
 #include "platform/text/cp852.h"
+#include "printing/faktura.h"
 #include "printing/podglad.h"
 #include "screens/help.h"
 #include "shell/shutdown.h"
@@ -63,6 +64,7 @@ int sklad_main(const std::vector<std::string>& args) {
     AS_REJESTRUJ();
     install_workarea_rows();
     register_contractors();
+    register_invoice_printouts();
     int code = 0;
     try {
         code = sklad_start(platform::text::from_utf8(cl.argument));
