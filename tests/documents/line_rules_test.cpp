@@ -1,5 +1,6 @@
 // The rules of one line as tables of cases, the expected figures worked out by hand.
 #include "documents/line_rules.h"
+#include "documents/receipt_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -233,6 +234,32 @@ TEST(ScaleLabels, TheQuantityIsReadFromTheLabel) {
         EXPECT_EQ(label->item_code, c.item);
         EXPECT_EQ(label->quantity, d(c.quantity)) << c.code;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReceiptItem, RelationsNeverDivideByZero) {
+    const PurchaseValue v = purchase_value(d("3"), d("2.345"), d("23"));
+    EXPECT_EQ(v.value, d("7.04"));  // 7.035
+    EXPECT_EQ(v.vat, d("1.62"));    // 1.6192
+    EXPECT_EQ(purchase_price_of_value(d("10.00"), d("3")), d("3.333333"));
+    EXPECT_FALSE(purchase_price_of_value(d("10.00"), d("0")));
+    EXPECT_EQ(discounted_purchase(d("10.00"), d("5")), d("9.50"));
+    EXPECT_EQ(receipt_margin(d("12.50"), d("10.00")), d("25.0"));
+    EXPECT_EQ(receipt_margin(d("12.50"), d("0")), d("0"));
+    EXPECT_EQ(vat_to_propose(d("1.62"), d("1.62"), d("23")), std::nullopt);
+    EXPECT_EQ(vat_to_propose(d("1.60"), d("1.62"), d("23")), d("1.62"));
+    EXPECT_EQ(vat_to_propose(d("0.50"), d("0.50"), d("0")), d("0"));  // rate 0 carries no VAT
+    EXPECT_TRUE(above_agreed(d("10.01"), d("10.00")));
+    EXPECT_FALSE(above_agreed(d("10.01"), d("0")));
+    EXPECT_EQ(purchase_rise(d("8.00"), d("10.00")), d("25.0"));
+    EXPECT_FALSE(purchase_rise(d("0"), d("10.00")));
+    EXPECT_FALSE(purchase_rise(d("10.00"), d("9.00")));
+    EXPECT_EQ(receipt_warnings(d("25.00"), d("12.00"), d("10.00")), std::vector<std::string>{"DZIWNA ROZNICA CEN"});
+    EXPECT_EQ(receipt_warnings(d("9.00"), d("0"), d("10.00")), std::vector<std::string>{"TANIO SPRZEDAJESZ !!!"});
+    EXPECT_TRUE(receipt_warnings(d("12.00"), d("11.00"), d("10.00")).empty());
 }
 
 }  // namespace
