@@ -416,7 +416,10 @@ int DOGET(int row) {
         __GET(row, 44, "M_ILOSC", J_I3 == "3" ? "99999.999" : "999999.99");
         READMODAL();
         if (LASTKEY() == K_ESC) return abandon();
-        if (IS_ILOSC(e, M_ILOSC, before.ilosc.is_zero())) break;
+        const bool accepted = IS_ILOSC(e, M_ILOSC, before.ilosc.is_zero());
+        SETPOS(row, 44);
+        DEVOUT(e.line.ilosc.str(9, J_I3 == "3" ? 3 : 2));
+        if (accepted) break;
     }
     show_line_info(e);
 
