@@ -100,6 +100,17 @@ void find_line(ListView& v) {
     _OKNO_("Nie znalazlem");
 }
 
+// Alt-F4: a new code typed over the line's code.
+void recode(int row, const Kind& kind) {
+    if (!recode_allowed(kind) || ALLTRIM(field_text("INDEKS")).empty()) return;
+    std::string code = field_text("INDEKS");
+    __GET(row, 4, "INDEKS", [&] { return Value(code); }, [&](const Value& x) { code = std::get<std::string>(x); }, "@!");
+    READMODAL();
+    if (LASTKEY() == K_ESC) return;
+    if (recode_line(code, kind, [](const std::string& q) { return OKNO(q, "T"); }) == Recode::busy)
+        _OKNO_("Zajete kartoteki towarow - sprobuj ponownie");
+}
+
 }  // namespace
 
 LinesEnd MYDOW(int top, int /*left*/, int bottom, int /*right*/) {
@@ -168,6 +179,12 @@ LinesEnd MYDOW(int top, int /*left*/, int bottom, int /*right*/) {
                 }
                 break;
             case K_SH_F7: find_line(v); break;
+            case K_ALT_F4:
+                if (!viewing) {
+                    DBGOTO(v.current);
+                    recode(row, kind);
+                }
+                break;
             case K_ALT_B:
                 if (viewing) break;
                 if (kind.receives() || is_order_kind(kind.rd)) {

@@ -4,6 +4,7 @@
 // index of a new card. The header comes from the session variables (M_RD, M_NRD, M_DATA, M_ODB)
 // and the kind is passed in.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -61,5 +62,24 @@ bool reverse_line();
 // A four-digit index unused in warehouse `mag` for "WOLNY": from (s + 1) x 150 + 999 (s the
 // seconds of the time, 0..59) down to 1000, then up to 9999; nullopt when all are taken.
 std::optional<std::string> free_index(const std::string& mag, int seconds);
+
+}  // namespace sklad
+
+namespace sklad {
+
+// Alt-F4 on purchase, receipt, "BO " and "ZAM" lines: the current line's item takes `new_code`.
+enum class Recode {
+    done,
+    not_here,  // not a kind or a line that is recoded
+    refused,   // the operator said no, or the cards changed meanwhile
+    busy,      // the stock table was locked by another copy: nothing changed
+};
+// A free code: the line takes it; its card takes it too when the card never moved and no one
+// holds it reserved, else a new card is made from the line. An existing card: the line moves to
+// it (`ask` is put the card's name first, except on purchase kinds) and the old card is deleted
+// when it never moved and no one holds it reserved. A card with turnover or a reservation of
+// another copy is never renamed or deleted. Every change is made under the stock table's lock.
+bool recode_allowed(const Kind& kind);
+Recode recode_line(const std::string& new_code, const Kind& kind, const std::function<bool(const std::string&)>& ask);
 
 }  // namespace sklad

@@ -170,6 +170,60 @@ TEST_F(LineWriteTest, AReceiptLineIsReversedOnceAndGivesItsUnitsBack) {
     EXPECT_FALSE(reverse_line());  // nothing left to reverse
 }
 
+TEST_F(LineWriteTest, RecodingNeverRenamesOrDeletesACardInUse) {
+    struct Case {
+        const char* name;
+        Row old_card;     // extra fields of the line's card P1
+        bool target;      // a card Z9 exists already
+        long cards_after; // live cards of warehouse 1 named P1 or Z9
+        bool p1_left;
+    };
+    const Case cases[] = {
+        {"untouched, free code: renamed", {}, false, 1, false},
+        {"turnover, free code: a new card", {{"B_P_I", d("5")}}, false, 2, true},
+        {"reserved by another copy: a new card", {{"REZERWA0", d("3")}}, false, 2, true},
+        {"untouched, existing code: merged and deleted", {}, true, 1, false},
+        {"reserved, existing code: kept", {{"REZERWA0", d("3")}}, true, 2, true},
+    };
+    const Kind pz = kind_of("PZ", 'P', 'Z');
+    M_RD = "PZ ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        add_card("P1", "0", "0", "0", c.old_card);
+        if (c.target) add_card("Z9", "0");
+        new_line();
+        ASSERT_TRUE(REPLACE_D_WITH_P(line("P1", "4", "2.50"), pz));
+        std::string asked;
+        EXPECT_EQ(recode_line("z9", pz, [&](const std::string& q) { asked = q; return true; }), Recode::done);
+        EXPECT_EQ(asked, "");  // purchase kinds are not asked
+        EXPECT_EQ(text("INDEKS"), "Z9");
+        long p1 = 0, z9 = 0;
+        {
+            TableScope as("as", 0);
+            DBEVAL([&] {
+                if (DELETED()) return;
+                const std::string code = catalogue_fixture::trimmed(field_text("INDEKS"));
+                p1 += code == "P1";
+                z9 += code == "Z9";
+            });
+        }
+        EXPECT_EQ(p1 + z9, c.cards_after);
+        EXPECT_EQ(p1 == 1, c.p1_left);
+        EXPECT_EQ(z9, 1);
+        if (!c.target) {
+            EXPECT_EQ(card("Z9", "CENA_PZ"), dec("2.50"));  // the line is its last purchase
+        }
+        // the next case starts from clean cards
+        TableScope as("as", 0);
+        DBEVAL([] {
+            if (!REC_LOCK(1)) return;
+            DBDELETE();
+            DBUNLOCK();
+        });
+    }
+    EXPECT_EQ(recode_line("Q1", kind_of("FV", 'R', 'S'), {}), Recode::not_here);
+}
+
 TEST_F(LineWriteTest, AFreeIndexIsFoundBelowThenAboveTheStart) {
     add_card("1149", "0");
     add_card("1148", "0");
