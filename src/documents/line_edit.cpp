@@ -89,7 +89,7 @@ BaseFacts base_facts(const Kind& k) {
     f.combined = k.combined();
     f.price3 = has(k, Keyword::Price3);
     f.levels = J_POZIOM;
-    f.level = document_level(k.poziom, J_POZIOM, 0);
+    f.level = M_POZIOM;
     return f;
 }
 
@@ -127,6 +127,18 @@ void show_line_info(const Editing& e) {
         DEVOUT("w opak. " + e.card.op.str(6, 2));
     }
 }
+
+}  // namespace
+
+void SAY_P_ZNALEZIONE() {
+    Editing e;
+    e.kind = document_kind();
+    e.line = read_line();
+    e.card = read_card(e.line.mag, e.line.indeks);
+    show_line_info(e);
+}
+
+namespace {
 
 // The receipt item form for a new card: name, unit, VAT, purchase price, net selling price;
 // the card is appended under the table lock after the key is checked again.

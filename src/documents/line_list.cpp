@@ -2,7 +2,9 @@
 // current line lit, its information row, and the keys of the list.
 #include "data/access.h"
 #include "data/engine.h"
+#include "documents/line_rules.h"
 #include "documents/lines.h"
+#include "documents/table_scope.h"
 #include "operators/rights.h"
 #include "session/program.h"
 #include "session/settings.h"
@@ -113,6 +115,23 @@ void recode(int row, const Kind& kind) {
 
 }  // namespace
 
+void set_document_level(const Kind& kind) {
+    int own = 0;
+    const std::string alias = kind.contractor_alias();
+    if (SELECT(alias) != 0 && !ALLTRIM(M_ODB).empty()) {
+        TableScope zo(alias, 1);
+        std::string code = M_ODB;
+        code.resize(8, ' ');
+        if (DBSEEK(Value(code)) && FIELDPOS("POZIOM")) own = std::stoi(field_number("POZIOM").to_string(0));
+    }
+    M_POZIOM = document_level(kind.poziom, J_POZIOM, own);
+    if (own > 0 && J_POZIOM > 1 && KLUCZ != 1) {
+        TONE(800, 1);
+        TONE(800, 1);
+        _OKNO_("UWAGA !   Poziom cen = " + std::to_string(M_POZIOM));
+    }
+}
+
 LinesEnd MYDOW(int top, int /*left*/, int bottom, int /*right*/) {
     const Kind kind = find_kind(M_RD).value_or(Kind{});
     DBSELECTAREA("dd");
@@ -125,6 +144,8 @@ LinesEnd MYDOW(int top, int /*left*/, int bottom, int /*right*/) {
     DEVOUT(std::string(80, '\xC4'));
     key_line(kind);
     const bool viewing = KLUCZ == 1;
+    set_document_level(kind);
+    DBSELECTAREA("dd");
     if (LASTREC() == 0) {
         append_line();
         if (!viewing) {
@@ -136,6 +157,7 @@ LinesEnd MYDOW(int top, int /*left*/, int bottom, int /*right*/) {
         DBSELECTAREA("dd");
         ORDSETFOCUS(0);
         paint(v, kind);
+        SAY_P_ZNALEZIONE();
         const int key = INKEY(0);
         const int row = v.first_row + static_cast<int>(v.current - v.top);
         switch (key) {

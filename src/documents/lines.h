@@ -23,6 +23,13 @@ enum class LinesEnd {
 // the keys above. An empty entry gets one blank line "  1", edited at once on a new document.
 LinesEnd MYDOW(int top = 8, int left = 0, int bottom = 22, int right = 79);
 
+// The information row of the current line of `dd` (unit, goods group, VAT, what can be issued,
+// the gross unit price of sale lines, the package).
+void SAY_P_ZNALEZIONE();
+// The document's price level (M_POZIOM): the kind's level, or the customer's own level, which is
+// announced with two beeps outside viewing mode.
+void set_document_level(const Kind& kind);
+
 // Edits the current line of `dd` shown on screen row `row`: item, quantity, price, discount; the
 // line is written when accepted. K_ENTER when accepted, K_ESC when abandoned (a new empty line is
 // then removed again).

@@ -67,6 +67,24 @@ TEST_F(LineListTest, AnInvoicesLinesAreValuedAndReservedAsTheyAreTyped) {
     sklad::testing::expect_golden_screen(last_screen(), "documents/golden/lines_invoice.txt");
 }
 
+TEST_F(LineListTest, ACustomersOwnLevelPricesTheLinesDownTheLadder) {
+    J_POZIOM = 3;
+    add_records("24\\01\\zo", {Row{{"ODB", t("KLIENT")}, {"POZIOM", n(2)}}}, false, 3);
+    add_card("CCC003", "10", "0", "0", {{"CENA", d("100.00")}, {"CENAM", d("80.00")}, {"CENA2", d("123.00")},
+                                        {"CENA2M", d("98.40")}});
+    M_RD = "FV ";
+    hc.pause(2);  // the level's banner
+    hc.type("CCC003");
+    hc.keys("Enter");
+    hc.type("1");
+    hc.keys("Enter Enter Esc");
+    EXPECT_EQ(MYDOW(), LinesEnd::Finish);
+    EXPECT_TRUE(told("UWAGA !   Poziom cen = 2"));
+    EXPECT_EQ(M_POZIOM, 2);
+    go_line(1);
+    EXPECT_EQ(field_number("CENA"), dec("90.00"));
+}
+
 TEST_F(LineListTest, AGoodsReceiptMakesANewCardDuringEntry) {
     add_kind("PZ", "PRZYJECIE ZEWNETRZNE", 'P', 'Z');
     M_RD = "PZ ";
