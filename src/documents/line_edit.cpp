@@ -8,6 +8,7 @@
 #include "documents/line_rules.h"
 #include "documents/lines.h"
 #include "documents/receipt_rules.h"
+#include "documents/reservations.h"
 #include "documents/table_scope.h"
 #include "operators/rights.h"
 #include "session/memvar.h"
@@ -353,11 +354,9 @@ StockRule stock_rule(const Kind& k, const std::string& mag, const std::string& s
     StockRule r;
     const bool issue = k.issues() || k.moves();
     const bool excluded = is_order_kind(k.rd) || has(k, Keyword::ProForma) || has(k, Keyword::Offer);
-    const bool from_notes = KLUCZ == 0 && k.sale() && ALLTRIM(M_UWAGI).starts_with("WZ");
+    const bool from_notes = KLUCZ == 0 && k.sale() && ALLTRIM(M_ODBIORCA).starts_with("WZ");
     r.check = issue && !excluded && !from_notes && !special_warehouse(mag);
-    const std::string group = ALLTRIM(subgroup);
-    r.reserves = issue && !excluded && !from_notes && group != "W" && group != "U" &&
-                 !(k.sale() && (J_FVZMIENI == "N" || FILE_X("NIP_NASZ.TXT")));
+    r.reserves = line_reserves(k, Decimal(1), subgroup);  // the quantity is REZ_RE's to judge
     r.allow_negative = J_DOP_UJEM == "T";
     r.warn_negative = J_INF_UJEM != "N";
     return r;

@@ -4,6 +4,7 @@
 
 #include "data/access.h"
 #include "data/engine.h"
+#include "documents/reservations.h"
 #include "documents/table_scope.h"
 
 namespace sklad {
@@ -35,7 +36,7 @@ void write_line(const std::string& key, const Decimal& reserved) {
     if (FIELDPOS("RESERVED") == 0) return;
     FIELDPUT("MAG", key.substr(0, 1));
     FIELDPUT("INDEKS", key.substr(1));
-    FIELDPUT("RESERVED", reserved);
+    record_line_reservation(reserved);
     DBCOMMIT();
 }
 
@@ -75,7 +76,7 @@ bool release_line() {
 
 Decimal line_reserved() {
     TableScope dd("dd");
-    return FIELDPOS("RESERVED") == 0 ? Decimal(0) : field_number("RESERVED");
+    return reserved_by_line();
 }
 
 bool REZ_ZW() { return release_line(); }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "data/catalogue.h"
+#include "documents/reservations.h"
 #include "line_reserve_fixture.h"
 #include "platform/console/clock.h"
 #include "platform/console/console.h"
@@ -151,11 +152,10 @@ TEST_F(LineProcessTest, AKilledCopysLinesGiveBackExactlyWhatTheyHeld) {
     EXPECT_EQ(on_disk("A1", "REZERWA0"), Decimal(3));
     EXPECT_EQ(on_disk("B2", "REZERWA0"), Decimal(10));
 
-    // The dead copy's entry table is released line by line, as its next start does.
-    DBSELECTAREA(4);
-    DBCLOSEAREA();
-    ASSERT_TRUE(NET_USE("rob\\d11", "dd", true, 1));
-    for (DBGOTOP(); !EOF(); DBSKIP()) ASSERT_TRUE(REZ_ZW());
+    // The dead copy's entry table is released as its next start does: exactly what each line held.
+    DBSELECTAREA(14);
+    ASSERT_TRUE(NET_USE("rob\\d11", "dead", true, 1));
+    ASSERT_TRUE(release_reservations_of("dead"));
     EXPECT_EQ(on_disk("A1", "REZERWA0"), Decimal(1));
     EXPECT_EQ(on_disk("B2", "REZERWA0"), Decimal(0));
 }
