@@ -255,8 +255,18 @@ void USTAL_P(Editing& e, bool same_item) {
 }
 
 // IS_ILOSC on a typed quantity: the adjustments, then availability and reservation in one step.
-bool IS_ILOSC(Editing& e, Decimal q, bool first_entry) {
+bool IS_ILOSC(Editing& e, Decimal q, const Decimal& before) {
     const Kind& k = e.kind;
+    const bool first_entry = before.is_zero();
+    if (!first_entry && q < before) {
+        if (KLUCZ == 0 && k.sale() && ALLTRIM(M_ODBIORCA).starts_with("WZ")) {
+            _OKNO_("2. Blokada kombinacji przy WZ");
+            q = before;
+        } else if (is_receipt_kind(k.rd) && !may_correct_lines()) {
+            _OKNO_("2. Blokada kombinacji przy SD");
+            return false;
+        }
+    }
     if (q.is_zero()) {
         REZ_ZW();
         return false;
@@ -427,7 +437,7 @@ int DOGET(int row) {
         __GET(row, 44, "M_ILOSC", J_I3 == "3" ? "99999.999" : "999999.99");
         READMODAL();
         if (LASTKEY() == K_ESC) return abandon();
-        const bool accepted = IS_ILOSC(e, M_ILOSC, before.ilosc.is_zero());
+        const bool accepted = IS_ILOSC(e, M_ILOSC, before.ilosc);
         SETPOS(row, 44);
         DEVOUT(e.line.ilosc.str(9, J_I3 == "3" ? 3 : 2));
         if (accepted) break;

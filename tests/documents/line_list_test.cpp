@@ -85,6 +85,32 @@ TEST_F(LineListTest, ACustomersOwnLevelPricesTheLinesDownTheLadder) {
     EXPECT_EQ(field_number("CENA"), dec("90.00"));
 }
 
+TEST_F(LineListTest, AReceiptQuantityIsNotLoweredWithoutCorrectionRights) {
+    M_RD = J_SD;
+    J_SD_POPRA = "N";
+    M_PRAWA = "TTTTTTNTTTTTTTTTTTTT";  // no right 7
+    const Kind sd = find_kind(J_SD).value_or(Kind{});
+    ASSERT_TRUE(sd.sale());
+    new_line();
+    ASSERT_TRUE(REZ_RE("1", "AAA001", Decimal(3), {}).done);
+    EntryLine l;
+    l.indeks = "AAA001  ";
+    l.ilosc = Decimal(3);
+    l.cena = dec("12.30");
+    l.nb = "B";
+    ASSERT_TRUE(REPLACE_D_WITH_P(l, sd));
+    hc.keys("Enter Enter");  // the line, its item kept
+    hc.type("2");
+    hc.keys("Enter");
+    hc.pause(2);
+    hc.keys("Esc Esc");
+    EXPECT_EQ(MYDOW(), LinesEnd::Finish);
+    EXPECT_TRUE(told("2. Blokada kombinacji przy SD"));
+    go_line(1);
+    EXPECT_EQ(field_number("ILOSC"), Decimal(3));
+    EXPECT_EQ(card("AAA001", "REZERWA0"), Decimal(3));
+}
+
 TEST_F(LineListTest, AGoodsReceiptMakesANewCardDuringEntry) {
     add_kind("PZ", "PRZYJECIE ZEWNETRZNE", 'P', 'Z');
     M_RD = "PZ ";
