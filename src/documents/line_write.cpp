@@ -249,12 +249,12 @@ bool SD_ZABIEG(const Kind& kind, bool keep_zero) {
         Decimal value, vat, gross;
         if (gross_amounts) {
             price = NEWROUND(price, 2);
-            gross = line_amount(g.ilosc, price);
+            gross = NEWROUND(g.ilosc * price, 2);
             value = gross;
-            vat = from_gross_line(gross, rate).vat;
+            vat = vat_extracted(gross, rate);
         } else {
-            value = line_amount(g.ilosc, price);
-            vat = kind.combined() ? from_net(line_amount(g.ilosc, field_number("CENA0")), rate).vat : from_net(value, rate).vat;
+            value = NEWROUND(g.ilosc * price, 2);
+            vat = kind.combined() ? from_net(NEWROUND(g.ilosc * field_number("CENA0"), 2), rate).vat : from_net(value, rate).vat;
             if (no_tax) vat = Decimal();
             gross = value + vat;
         }
@@ -294,12 +294,12 @@ bool reverse_line() {
     for (const char* f : {"RD", "NRD", "DATA", "R_P", "S_Z", "KTO", "ODB", "MAG", "INDEKS", "NAZWA", "CENA", "PODATEK0"})
         FIELDPUT(f, copy[static_cast<std::size_t>(FIELDPOS(f) - 1)]);
     const Decimal q = -left;
-    const Decimal gross = line_amount(q, l.cena);
+    const Decimal gross = NEWROUND(q * l.cena, 2);
     FIELDPUT("ILOSC", q);
     FIELDPUT("NB", std::string("B"));
     FIELDPUT("BRUTTO", gross);
     FIELDPUT("WARTOSC", gross);
-    FIELDPUT("PODATEK", from_gross_line(gross, vat_rate(l.podatek0)).vat);
+    FIELDPUT("PODATEK", vat_extracted(gross, vat_rate(l.podatek0)));
     FIELDPUT("JM", padded(card.found ? card.jm : l.jm, 3));
     FIELDPUT("CENA0", card.cena0);
     FIELDPUT("LP", line_number(RECNO()));

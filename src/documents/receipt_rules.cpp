@@ -10,7 +10,7 @@ const Decimal kHundred(100);
 }
 
 PurchaseValue purchase_value(const Decimal& quantity, const Decimal& purchase_price, const Decimal& rate) {
-    const Decimal value = line_amount(quantity, purchase_price);
+    const Decimal value = NEWROUND(quantity * purchase_price, 2);
     return {value, from_net(value, rate).vat};
 }
 

@@ -87,7 +87,6 @@ SESSION_VAR(Decimal, M_RABAT, Decimal());
 SESSION_VAR(Decimal, M_RABAT2, Decimal());
 SESSION_VAR(Decimal, M_RABAT3, Decimal());
 SESSION_VAR(Decimal, M_RABAT4, Decimal());
-SESSION_VAR(int, M_POZIOM, 1);  // the price level of the document being entered
 SESSION_VAR(Decimal, M_WPLATA, Decimal());
 SESSION_VAR(Decimal, M_WARTOSC, Decimal());
 SESSION_VAR(Decimal, M_PODATEK, Decimal());
