@@ -135,6 +135,9 @@ std::string structure_dd(std::string_view path) {
          "OD_DNIA   ,D,  8,  0,DO_DNIA   ,D,  8,  0,DATA_PZ   ,D,  8,  0,CENA_PZ   ,N, 16,  6,"
          "CENAM     ,N, 14,  2,CENA_N    ,N, 14,  2,CENA_B    ,N, 14,  2,CENA2_OLD ,N, 14,  2,"
          "CENA2_NEW ,N, 14,  2";
+    // What the line holds in REZERWA0 of its card, so a release gives back exactly that; the
+    // entry table is the workstation's own, so no other copy or stored file depends on it.
+    s << "RESERVED  ,N, 14,  3";
     return s.str();
 }
 

@@ -84,14 +84,23 @@ bool line_reserves(const Kind& kind, const Decimal& quantity, std::string_view s
     return quantity > Decimal() && group != "W" && group != "U" && kind_reserves(kind);
 }
 
-Decimal reserved_by_line() {
-    const std::optional<Kind> k = find_kind(field_text("RD"));
+// What the line's kind would have it hold: its quantity when it reserves.
+static Decimal reservable(const std::optional<Kind>& k) {
     const Decimal quantity = field_number("ILOSC");
     if (!k) return Decimal();
     return line_reserves(*k, quantity, FIELDPOS("PODGRUPA") ? field_text("PODGRUPA") : "") ? quantity : Decimal();
 }
 
-void record_line_reservation(const Decimal&) {}
+// The line records in RESERVED exactly what it holds (line entry may have cut it to what the card
+// had); an entry table of an older layout has no such field and holds what its kind reserves.
+Decimal reserved_by_line() {
+    if (FIELDPOS("RESERVED")) return field_number("RESERVED");
+    return reservable(find_kind(field_text("RD")));
+}
+
+void record_line_reservation(const Decimal& amount) {
+    if (FIELDPOS("RESERVED")) FIELDPUT("RESERVED", amount);
+}
 
 bool ZW_REZ_WYJSCIE() { return release_in("dd"); }
 
@@ -100,8 +109,9 @@ bool release_reservations_of(std::string_view alias) { return release_in(alias);
 bool reserve_all_lines() {
     return change_reservations("dd", [] {
         const Decimal held = reserved_by_line();
-        record_line_reservation(held);
-        return held;
+        const Decimal wanted = reservable(find_kind(field_text("RD")));
+        record_line_reservation(wanted);
+        return wanted - held;
     });
 }
 

@@ -20,11 +20,11 @@ bool kind_reserves(const Kind& kind);
 // reserves: the kind reserves, the quantity is positive, the subgroup is neither "W" nor "U".
 bool line_reserves(const Kind& kind, const platform::Decimal& quantity, std::string_view subgroup);
 
-// What the current record of the selected entry table holds reserved on its card: its quantity
-// when a line of its kind (RD) reserves, else 0.
+// What the current record of the selected entry table holds reserved on its card: its RESERVED
+// (an entry table without that field: its quantity when a line of its kind reserves, else 0).
 platform::Decimal reserved_by_line();
-// Notes on the current record of the selected entry table what it holds reserved now (0 after
-// a release). The quantity tells it for now, so nothing is written.
+// Notes in RESERVED of the current record of the selected entry table what it holds reserved
+// now (0 after a release).
 void record_line_reservation(const platform::Decimal& amount);
 
 // Releases what every line of the entry table `dd` holds reserved. The stock table is locked
