@@ -115,7 +115,12 @@ bool DBU_DOW(int mode, std::string_view rd, std::string_view nrd) {
         fresh = true;
         const HeaderResult h = ED_NAG();
         if (h != HeaderResult::Accepted || !INFO_D_W()) {
-            if (mode == 0) abandon_entry();
+            // A given-up entry leaves no reservation behind; while the stock table is busy the
+            // entry stays and the header comes back, rather than leaving reservations nobody holds.
+            if (mode == 0 && !abandon_entry()) {
+                fresh = false;
+                continue;
+            }
             break;
         }
         if (mode == 0) write_header_file();

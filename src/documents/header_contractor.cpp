@@ -15,6 +15,7 @@
 #include "documents/header_form.h"
 #include "documents/header_rules.h"
 #include "documents/header_vars.h"
+#include "documents/table_scope.h"
 #include "operators/rights.h"
 #include "platform/text/basic.h"
 #include "screens/record_form.h"
@@ -295,6 +296,49 @@ bool INFO_D_W() {
         const CreditLimit limit = check_credit_limit(M_ODB, M_WARTOSC, M_SPZ);
         if (limit.checked && limit.excess > Decimal() && !confirm_credit_limit(M_ODB, M_WARTOSC, M_SPZ)) return false;
     }
+    return true;
+}
+
+}  // namespace sklad
+
+namespace sklad {
+
+bool FV_RU_() {
+    const std::optional<Kind> k = header_kind();
+    if (KLUCZ != 0 || !k || !k->is_class("KS") || trim(M_ODBIORCA).empty() || SELECT("dowod") == 0) return true;
+    const std::string typed = trim(M_ODBIORCA);
+    const bool with_slash = typed.find('/') != std::string::npos;
+    std::string number = typed;
+    if (!with_slash) {
+        number.erase(std::find_if(number.begin(), number.end(), [](char c) { return c < '0' || c > '9'; }), number.end());
+        if (number.empty()) return true;
+    }
+    number = std::string(number.size() < 8 ? 8 - number.size() : 0, ' ') + number.substr(0, 8);
+    const std::string corrected = k->rd.substr(0, 2) + " ";
+    std::string second, remarks;
+    platform::Date date;
+    {
+        SelectedArea back;
+        DBSELECTAREA("dowod");
+        KeptPosition kept;
+        ORDSETFOCUS(1);
+        if (!DBSEEK(Value(corrected + number))) return true;
+        date = FD("DATA");
+        if (trim(M_NODB).empty()) {
+            for (const char* name : {"NODB", "NODB1", "NODB2", "KODB", "MODB", "UODB", "REGON", "NIP_KRAJ"})
+                if (FIELDPOS(name)) memvar_put(std::string("M_") + name, FIELDGET(name));
+            if (trim(M_ODB).empty() && trim(M_NODB1).empty()) M_NODB1 = padded(trim(field_text("ODBIORCA")), 50);
+        }
+        if (FIELDPOS("ODBIORC1")) M_ODBIORC1 = padded(field_text("ODBIORC1"), 50);
+    }
+    bool lines = false;
+    if (SELECT("dow") != 0) {
+        TableScope dow("dow", 1);
+        lines = DBSEEK(Value(corrected + number));
+    }
+    // The lines themselves are loaded for correcting by the line entry.
+    if (lines) M_ODBIORCA = padded(with_slash ? typed + " Z DNIA " + date.dmy() : trim(number) + " Z DNIA " + date.dmy(), 50);
+    SAY_PELNY_NAG();
     return true;
 }
 

@@ -66,7 +66,7 @@ std::vector<Value> contractor_data() {
 // new kind for an entry with lines releases their reservations first and reserves them again
 // under the kind the lines end with.
 bool kind_valid() {
-    if (KLUCZ == 0 && trim(M_RD) == "!!") {
+    if (KLUCZ == 0 && M_RD.starts_with("!!")) {  // typed over the kind shown
         M_RD = kind_code(J_RD);
         if (offer_parked_entries()) {
             SAY_PELNY_NAG();
@@ -202,7 +202,7 @@ HeaderResult ED_NAG() {
         __GET(2, 63, "M_MAG", "!", SPR_MAG);
         __GET(2, 72, "M_ODB", "!!!!!!!!", SPR_ODB);
         __GET(4, 30, "M_NODB", upper, VAT_NODB);
-        __GET(5, 30, "M_ODBIORCA", "", {}, [] {
+        __GET(5, 30, "M_ODBIORCA", "", FV_RU_, [] {
             const std::optional<Kind> k = header_kind();
             if (!k) return true;
             const std::string remarks = trim(M_ODBIORCA);

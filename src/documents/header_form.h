@@ -42,6 +42,10 @@ bool SPR_NODB();
 // The name and the tax number on invoices: refused empty on invoice kinds.
 bool VAT_NODB();
 bool VAT_REGON();
+// The remarks of a new sale correction: the number of the corrected document (of the kind made
+// of the correction kind's first two letters), whose contractor and second line the header takes;
+// the remarks then read "<number> Z DNIA <date>".
+bool FV_RU_();
 // Whether the header is an invoice that must name its buyer (VAT_NODB's kinds).
 bool invoice_needs_name(const Kind& k);
 // The customer checks at the header's end (the late payer, the sales block, the debt indicator)

@@ -140,6 +140,21 @@ void record_to_header() {
     M_TERMIN = M_DATA + M_TEZ;
 }
 
+void contractor_into_header(bool names_from_file) {
+    const std::optional<Kind> k = header_kind();
+    if (!k || trim(M_ODB).empty()) return;
+    SelectedArea back;
+    if (!select_class_table(class_of_kto(k->kto))) return;
+    KeptPosition kept;
+    if (!seek_code(M_ODB)) return;
+    for (const char* name : {"NODB", "NODB1", "NODB2", "KODB", "MODB", "UODB", "REGON", "NIP_KRAJ"}) {
+        const std::string var = std::string("M_") + name;
+        if (FIELDPOS(name) && (names_from_file || trim(text_var(var)).empty())) memvar_put(var, FIELDGET(name));
+    }
+    for (const std::string& name : contractor_own_fields())
+        if (FIELDPOS(name)) memvar_put("M_" + name, FIELDGET(name));
+}
+
 bool PELNY_NAG() {
     if (SELECT("dowod") == 0) return false;
     {
@@ -152,17 +167,7 @@ bool PELNY_NAG() {
     }
     const std::optional<Kind> k = header_kind();
     if (k && k->purchase() && KLUCZ == 2) M_ODBIORC1 = std::string(50, ' ');
-    if (!k || trim(M_ODB).empty()) return true;
-    SelectedArea back;
-    if (!select_class_table(class_of_kto(k->kto))) return true;
-    KeptPosition kept;
-    if (!seek_code(M_ODB)) return true;
-    for (const char* name : {"NODB1", "NODB2", "KODB", "MODB", "UODB", "REGON", "NIP_KRAJ"}) {
-        const std::string var = std::string("M_") + name;
-        if (FIELDPOS(name) && trim(text_var(var)).empty()) memvar_put(var, FIELDGET(name));
-    }
-    for (const std::string& name : contractor_own_fields())
-        if (FIELDPOS(name)) memvar_put("M_" + name, FIELDGET(name));
+    contractor_into_header(false);
     return true;
 }
 

@@ -22,6 +22,11 @@ void PUSTY_NAG();
 // variables untouched) when there is no such header.
 bool PELNY_NAG();
 
+// What the header's contractor record gives it: its own data (route, agent, discounts, telephone,
+// bank), and its names, address and tax number where the header lacks them (all of them when
+// `names_from_file`, as for a resumed entry).
+void contractor_into_header(bool names_from_file);
+
 // The header variables into the current (locked or new) record of the selected table, only the
 // fields it has; R_P, S_Z and KTO from the kind.
 void header_to_record();

@@ -126,6 +126,7 @@ bool resume(const std::string& name) {
     }
     const Date today_default = default_date(DATE(), open_period());
     if (has_header) read_header_table(header);
+    contractor_into_header(true);  // the contractor as its file has it now
     const std::optional<Kind> k = header_kind();
     // The date follows the defaults; a stock receipt keeps a parked date of the open period.
     if (!(k && k->receives() && open_period().holds(M_DATA))) M_DATA = today_default;

@@ -7,6 +7,7 @@
 #include "documents/header_form.h"
 #include "kinds_fixture.h"
 #include "session/settings.h"
+#include "platform/text/basic.h"
 #include "ui/console.h"
 
 using namespace sklad;
@@ -134,6 +135,30 @@ TEST_F(HeaderTest, ACustomerOverItsCreditLimitEndsTheEditorWithoutTheSupervisor)
     M_PRAWA = "NTTTTTTTTTTTTTNTTTTT";
     add_customer("DLUG0001", "FIRMA DLUG", "T", 100, 500);
     expect_refused(*this, hc, "DLUG0001", "Esc", "Przekroczony kredyt kupiecki");
+}
+
+TEST_F(HeaderTest, TheRemarksOfASaleCorrectionNameTheCorrectedInvoice) {
+    add_kind("FV-", "KOREKTA FAKTURY", 'K', 'S');
+    add_records("24\\01\\dowod", {Row{{"RD", t("FV ")}, {"NRD", t(nrd(7))}, {"DATA", Value(*Date::from_dmy("10.01.2024"))},
+                                      {"NODB", t("FIRMA ABC")}, {"REGON", t("5260250274")}, {"ODBIORC1", t("DOSTAWA 2")}}},
+                false, 6);
+    add_line("FV", 7);
+    M_RD = "FV-";
+    struct Case {
+        const char* typed;
+        const char* remarks;
+    };
+    for (const Case& c : {Case{"7", "7 Z DNIA 10.01.2024"}, Case{"8", "8"}, Case{"7/A", "7/A"}}) {
+        M_NODB = std::string(50, ' ');
+        M_ODBIORC1 = std::string(50, ' ');
+        M_ODBIORCA = c.typed;
+        EXPECT_TRUE(FV_RU_());
+        EXPECT_EQ(platform::text::trim(M_ODBIORCA), c.remarks);
+    }
+    M_ODBIORCA = "7";
+    EXPECT_TRUE(FV_RU_());
+    EXPECT_EQ(platform::text::trim(M_NODB), "FIRMA ABC") << "the buyer of the corrected invoice";
+    EXPECT_EQ(platform::text::trim(M_ODBIORC1), "DOSTAWA 2");
 }
 
 }  // namespace
