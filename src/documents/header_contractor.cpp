@@ -134,6 +134,25 @@ bool VAT_REGON() {
     return has(*k, Keyword::Fiscal);
 }
 
+bool nip_field_offered() {
+    const std::optional<Kind> k = header_kind();
+    const char kto = k ? class_of_kto(k->kto).kto : ' ';
+    return J_GETNIP == "T" && k && !k->corrects() && (kto == 'O' || kto == 'D' || kto == 'F') && trim(M_ODB).empty();
+}
+
+bool find_by_nip() {
+    const std::optional<Kind> k = header_kind();
+    if (!k || trim(M_REGON).empty()) return true;
+    SelectedArea back;
+    if (!select_class_table(class_of_kto(k->kto))) return true;
+    KeptPosition kept;
+    if (seek_nip(trim(M_REGON))) {
+        M_ODB = field_text("ODB");
+        DISPOUTAT(2, 72, M_ODB);  // the code field then takes the rest, as for a typed code
+    }
+    return true;
+}
+
 bool SPR_ODB() {
     const std::optional<Kind> k = header_kind();
     if (!k) return false;

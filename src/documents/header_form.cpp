@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "contractors/classes.h"
 #include "contractors/discipline.h"
 #include "data/access.h"
 #include "data/engine.h"
@@ -163,6 +164,12 @@ void SAY_PELNY_NAG() {
     if (k && shows_due_date(*k)) DISPOUTAT(1, 46, M_TERMIN.dmy());
     DISPOUTAT(4, 30, padded(M_NODB, 50));
     const auto [first, second] = k ? remarks_prompts(*k) : std::pair<std::string, std::string>{"Uwagi                       :", ""};
+    if (KLUCZ == 1 && k && class_of_kto(k->kto).kto == 'O' && !trim(M_NODB1).empty()) {
+        // Viewing: a customer's second name line under its name, the remarks below.
+        DISPOUTAT(5, 0, std::string(30, ' ') + padded(M_NODB1, 50));
+        DISPOUTAT(6, 0, padded(first, 30) + padded(M_ODBIORCA, 50));
+        return;
+    }
     DISPOUTAT(5, 0, padded(first, 30) + padded(M_ODBIORCA, 50));
     if (!second.empty() || trim(M_ODBIORC1).size()) DISPOUTAT(6, 0, padded(second, 30) + padded(M_ODBIORC1, 50));
 }
@@ -200,6 +207,7 @@ HeaderResult ED_NAG() {
         if (k0 && shows_due_date(*k0)) __GET(1, 46, "M_TERMIN", "", SPR_TERMIN);
         __GET(2, 53, "M_TEZ", "999", SPR_TEZ);
         __GET(2, 63, "M_MAG", "!", SPR_MAG);
+        if (J_GETNIP == "T") __GET(1, 67, "M_REGON", "@!", find_by_nip, nip_field_offered);
         __GET(2, 72, "M_ODB", "!!!!!!!!", SPR_ODB);
         __GET(4, 30, "M_NODB", upper, VAT_NODB);
         __GET(5, 30, "M_ODBIORCA", "", FV_RU_, [] {
@@ -212,6 +220,19 @@ HeaderResult ED_NAG() {
             const std::optional<Kind> k = header_kind();
             return k && ((k->sale() && !is_order_kind(k->rd)) || k->is_class("KZ"));
         });
+        if (k0 && k0->purchase()) {
+            // The supplier's invoice date; imports also their currency, rate and foreign total.
+            DISPOUTAT(7, 3, "Data FV:");
+            __GET(7, 12, "M_DATA_FA", "");
+            if (has(*k0, Keyword::Import)) {
+                DISPOUTAT(7, 25, "Waluta: ");
+                __GET(7, 33, "M_WALUTA", "!!!");
+                DISPOUTAT(7, 38, "Kurs:");
+                __GET(7, 43, "M_KURS", "@Z 99999.999999");
+                DISPOUTAT(7, 57, "$$:");
+                __GET(7, 60, "M_DOLAR", "@Z 999999999.99");
+            }
+        }
         READMODAL();
         if (LASTKEY() == K_ESC) {
             if (!header_has_name()) return HeaderResult::Abandoned;

@@ -37,6 +37,10 @@ HeaderResult ED_NAG();
 
 // The contractor code field, the details form and the write-back (header_contractor.cpp).
 bool SPR_ODB();
+// The tax-number field of row 1 (J_GETNIP "T", kinds with customers, suppliers or others that are
+// not corrections, while the code is empty) and its look-up, which finds the contractor's code.
+bool nip_field_offered();
+bool find_by_nip();
 bool NOWY_ODB();
 bool SPR_NODB();
 // The name and the tax number on invoices: refused empty on invoice kinds.

@@ -31,8 +31,8 @@ class HeaderTest : public KindsTest {
         KindsTest::TearDown();
     }
     void add_customer(const char* code, const char* name, const char* spz, long long credit = 0,
-                      long long debit = 0) {
-        add_records("24\\01\\zo", {Row{{"ODB", t(code)}, {"NODB", t(name)}, {"REGON", t("5260250274")},
+                      long long debit = 0, const char* name1 = "") {
+        add_records("24\\01\\zo", {Row{{"ODB", t(code)}, {"NODB", t(name)}, {"NODB1", t(name1)}, {"REGON", t("5260250274")},
                                        {"MODB", t("WARSZAWA")}, {"SPZ", t(spz)}, {"TEZ", n(14)},
                                        {"KREDYT", n(credit)}, {"OBWN", n(debit)}}},
                     false, 3);
@@ -54,7 +54,8 @@ TEST_F(HeaderTest, ANewDocumentStartsFromTheDefaultsWithItsNumberProposed) {
 }
 
 TEST_F(HeaderTest, ViewingAndCorrectingLoadTheHeaderOfATypedNumber) {
-    add_customer("ABC00001", "FIRMA ABC", "P");
+    add_customer("ABC00001", "FIRMA ABC", "P", 0, 0, "ODDZIAL POLNOC");  // viewing shows it on row 5
+
     add_records("24\\01\\dowod", {Row{{"RD", t("FV ")}, {"NRD", t(nrd(7))}, {"DATA", Value(*Date::from_dmy("10.01.2024"))},
                                       {"ODB", t("ABC00001")}, {"NODB", t("FIRMA ABC")}, {"SPZ", t("P")}, {"TEZ", n(21)},
                                       {"MAG", t("1")}, {"ODBIORCA", t("ZAMOWIENIE TELEFONICZNE")}}},
@@ -95,6 +96,20 @@ TEST_F(HeaderTest, AShortCodeOpensThePickerAndTheChosenCustomerFillsTheHeader) {
     EXPECT_TRUE(told("Zmien termin zaplaty")) << "the customer pays by transfer";
     for (const auto& e : fs::recursive_directory_iterator(dir.path().parent_path(), fs::directory_options::skip_permission_denied))
         EXPECT_NE(e.path().filename(), "x.txt") << "a path in the remarks is text";
+}
+
+TEST_F(HeaderTest, WithTheTaxNumberFieldTheNumberFindsTheCustomer) {
+    J_GETNIP = "T";
+    add_customer("ABC00001", "FIRMA ABC", "G");
+    hc.keys("Enter Enter Enter Enter Enter");
+    hc.type("5260250274");
+    hc.keys("Enter Enter");  // the number, then the code it found
+    hc.pause(3);
+    hc.keys("PgDn Enter Enter Enter Alt-Y Esc");
+    DBU_DOW(0);
+    ASSERT_EQ(snaps.size(), 1u);
+    EXPECT_NE(snap(0).find("Kod: ABC00001"), std::string::npos) << snap(0);
+    EXPECT_NE(snap(0).find("FIRMA ABC"), std::string::npos);
 }
 
 TEST_F(HeaderTest, AnInvoiceCannotLeaveTheNameEmpty) {

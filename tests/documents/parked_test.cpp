@@ -99,6 +99,32 @@ TEST_F(ParkedTest, TwoExclamationMarksParkTheEntryReleasingItsStockAndResumeIt) 
     EXPECT_EQ(entry_lines(), 0);
 }
 
+TEST_F(ParkedTest, AKindChangeMovesTheReservationsToTheNewKindsRule) {
+    type_lines();
+    struct Case {
+        const char* typed;
+        const char* during;  // at the date field, after the kind was taken
+    };
+    // A goods-issue note reserves as the invoice did; a receipt reserves nothing.
+    // Three characters fill the kind field (typed in insert mode) and move on.
+    for (const Case& c : {Case{"W Z Space", "5/4 WZ "}, Case{"P Z Space", "3/0 PZ "}}) {
+        std::string during;
+        SETKEY(K_ALT_Y, [&] {
+            const SelectedArea back;
+            DBSELECTAREA(4);
+            DBGOTOP();
+            during = reservations() + " " + field_text("RD");
+        });
+        hc.keys(c.typed);
+        hc.keys("Alt-Y Esc");
+        DBU_DOW(0);
+        SETKEY(K_ALT_Y, {});
+        EXPECT_EQ(during, c.during) << c.typed;
+        EXPECT_EQ(reservations(), "3/0") << "Esc gave the entry up";
+        if (entry_lines() == 0) type_lines();
+    }
+}
+
 TEST_F(ParkedTest, ABusyStockTableParksNothingAndChangesNothing) {
     type_lines();
     {
