@@ -98,6 +98,17 @@ bool INIT_NTX(std::string_view mode = {});
 // Recreates the workstation's empty entry table in area 4 as `dd`, related to `as` unless
 // `without_relation`.
 bool NOWE_DD(bool without_relation = false);
+// The folder of the workstations' entry tables ("rob", or the workstation's own C:\\ROB).
+std::string entry_table_folder();
+// Parked entries live in `rob0` as pairs: the lines "rob0\\ddNN_SSSS" (dd layout) and the header
+// "rob0\\dhNN_SSSS" (one record, dowod layout), NN the workstation, SSSS a sequence; an entry
+// whose copy died carries the suffix "_p" until its reservations are released. The first free
+// name of station `station` without the "dd"/"dh" prefix: "NN_SSSS" + suffix.
+std::string free_parked_name(int station, std::string_view suffix);
+// The entry table of `station` ("rob\\dNN", with its header file "rob\\hNN") moved into `rob0` as
+// an interrupted entry when it holds live lines and no running copy has it open (a live copy
+// holds its entry table exclusively). True when moved. Never erases anything.
+bool keep_interrupted_entry(int station);
 // Creates the firm table with `slots` workstation slots (0: 99 with ST99.TXT, 2 with ST2.TXT,
 // else 30).
 void TWORZ_FIRMA(int slots = 0);

@@ -263,6 +263,7 @@ bool open_period_tables(std::string_view folder, bool keep_token, bool may_rebui
 
     if (!open_stock_cards(hh)) return false;
     if (!open_contractors(hh, current_period, keep_token)) return false;
+    keep_interrupted_entry(STACJA);  // an entry this station left when its copy died is parked, not erased
     if (!NOWE_DD()) return false;
     if (!open_documents(hh) || !open_optional(hh)) return false;
     DBSELECTAREA(4);

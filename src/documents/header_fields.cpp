@@ -105,7 +105,8 @@ bool SPR_TERMIN() {
 bool SPR_TEZ() {
     M_TEZ = term_for(letter(M_SPZ), M_TEZ);
     M_TERMIN = M_DATA + M_TEZ;
-    DISPOUTAT(1, 46, M_TERMIN.dmy());
+    const std::optional<Kind> k = find_kind(M_RD);
+    if (k && (k->purchase() || forced_payment(k->opis))) DISPOUTAT(1, 46, M_TERMIN.dmy());  // where it is shown
     return true;
 }
 

@@ -106,6 +106,12 @@ SESSION_VAR(std::string, M_NR_ZAM, std::string(8, ' '));
 SESSION_VAR(std::string, M_UWAGI, std::string(50, ' '));
 SESSION_VAR(std::string, M_ODBIORCA, std::string(50, ' '));  // remarks, or the document referred to
 SESSION_VAR(std::string, M_ODBIORC1, std::string(50, ' '));  // second remarks line, reason of a correction
+SESSION_VAR(Decimal, M_DOLAR, Decimal());  // the foreign-currency total of an import
+SESSION_VAR(std::string, M_TEL, std::string(20, ' '));
+SESSION_VAR(std::string, M_BODB, std::string(30, ' '));  // the contractor's bank
+SESSION_VAR(std::string, M_NRBO, std::string(40, ' '));  // and account
+SESSION_VAR(bool, M_WYDRUKOWANY, false);  // the entry has been printed: its kind stays
+SESSION_VAR(bool, M_WZNOWIONY, false);    // the entry is a resumed parked one: its kind stays
 SESSION_VAR(std::string, M_KIER, std::string(3, ' '));
 SESSION_VAR(std::string, M_K_E, " ");
 SESSION_VAR(std::string, M_NIP1, " ");

@@ -3,6 +3,7 @@
 #include "data/engine.h"
 #include "data/workstation.h"
 #include "devices/pending.h"
+#include "documents/header.h"
 #include "documents/kinds_editor.h"
 #include "operators/operators.h"
 #include "operators/rights.h"

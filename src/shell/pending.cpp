@@ -15,7 +15,6 @@ void DBU_TERM() { function_unavailable(); }
 void FV_NIEZAPLACONE(bool /*all*/) { function_unavailable(); }
 void NORTON(std::string_view /*mask*/) { function_unavailable(); }
 bool ODT_GEST() { return function_unavailable(); }
-bool DBU_DOW(int /*mode*/) { return function_unavailable(); }
 void OTB_DOWODY() { function_unavailable(); }
 void ODS_BROWSE(int /*top*/, int /*left*/, int /*bottom*/, int /*right*/) { function_unavailable(); }
 void WAL_BROWSER() { function_unavailable(); }
@@ -50,7 +49,6 @@ void USTAW_DATE(int /*what*/) { function_unavailable(); }
 bool ZM_BMR() { return function_unavailable(); }
 void ZEROWANIE() { function_unavailable(); }
 void SD_SCAL() { function_unavailable(); }
-void read_back_rob0() {}  // runs at every start: nothing to say
 void ZmianaKierowcy() { function_unavailable(); }
 void oTB_ZAM() { function_unavailable(); }
 void DBU_zam_nag() { function_unavailable(); }

@@ -25,7 +25,6 @@ void NORTON(std::string_view mask);
 bool ODT_GEST();
 
 // ---- documents
-bool DBU_DOW(int mode);
 void OTB_DOWODY();
 void ODS_BROWSE(int top, int left, int bottom, int right);
 void WAL_BROWSER();
@@ -64,9 +63,6 @@ void USTAW_DATE(int what);
 bool ZM_BMR();
 void ZEROWANIE();
 void SD_SCAL();
-
-// ---- documents parked in ROB0 by an interrupted copy, read back at start-up
-void read_back_rob0();
 
 // ---- driver mode (no body in the system)
 void ZmianaKierowcy();

@@ -10,6 +10,7 @@
 #include "data/settings_file.h"
 #include "data/shared_folder.h"
 #include "data/workstation.h"
+#include "documents/header.h"
 #include "operators/operators.h"
 #include "operators/rights.h"
 #include "platform/console/clock.h"
@@ -261,11 +262,10 @@ int start_and_work(std::string_view argument) {
     XYZ = SAVESCREEN();
     startup_totals_question();
     M_SPZ = J_SPZ;
+    // Entries of copies that died are offered back on every start (parked ones too on station 1
+    // with CZYTROB0.TXT).
+    CZYTAJ_ROB0();
     __KEYBOARD({K_ENTER});
-    if (STACJA == 1 && FILE_X("CZYTROB0.TXT")) {
-        read_back_rob0();
-        __KEYBOARD({K_ENTER});
-    }
 
     try {
         main_menu();

@@ -27,7 +27,7 @@ TEST(PendingEntryPoints, EachSaysItIsUnavailableAndNeverReportsSuccess) {
         SILENT(OFERTA_HANDLOWA()), SILENT(ZAMOW_AS()), SILENT(NC_ZAM()),
         SILENT(R_CO_SS()), SILENT(pump_stock()), SILENT(DBU_WW()), SILENT(RAP_D_W()),
         SILENT(DBU_TERM()), SILENT(FV_NIEZAPLACONE(true)), SILENT(NORTON("*")), ANSWERS(ODT_GEST()),
-        ANSWERS(DBU_DOW(0)), SILENT(OTB_DOWODY()), SILENT(ODS_BROWSE(1, 1, 20, 78)),
+        SILENT(OTB_DOWODY()), SILENT(ODS_BROWSE(1, 1, 20, 78)),
         SILENT(DF_300()), SILENT(EFT_MENU()), SILENT(WAL_BROWSER()), SILENT(SZUKANIE_KWOTY()),
         SILENT(SZUKANIE_RD_NRD()), SILENT(generate_invoices_from_wz()), ANSWERS(OTB_RWZ()), ANSWERS(KOP_DDMMRR(1)),
         SILENT(DBU_RAP(1)), SILENT(CZYT_KP_KW()), SILENT(_RAPORTY()), SILENT(_REJESTRY()), SILENT(_ROTACJA()),
@@ -49,12 +49,6 @@ TEST(PendingEntryPoints, EachSaysItIsUnavailableAndNeverReportsSuccess) {
         const std::string shown = sklad::testing::screen_text(hc.backend().waits().front());
         EXPECT_NE(shown.find("Funkcja niedostepna w tej wersji"), std::string::npos) << shown;
     }
-}
-
-TEST(PendingEntryPoints, TheReadBackAtEveryStartSaysNothing) {
-    sklad::testing::AppScreen hc;
-    read_back_rob0();
-    EXPECT_TRUE(hc.backend().waits().empty());
 }
 
 }  // namespace

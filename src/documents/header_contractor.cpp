@@ -1,0 +1,364 @@
+// The contractor of the header: the code field, the details form, the checks of the name and the
+// tax number on invoices, the write-back to the contractor's record and the customer checks.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "contractors/classes.h"
+#include "contractors/contractors.h"
+#include "contractors/discipline.h"
+#include "contractors/lookup.h"
+#include "contractors/nip.h"
+#include "data/access.h"
+#include "data/engine.h"
+#include "documents/header_fields.h"
+#include "documents/header_form.h"
+#include "documents/header_rules.h"
+#include "documents/header_vars.h"
+#include "documents/table_scope.h"
+#include "operators/rights.h"
+#include "platform/text/basic.h"
+#include "screens/record_form.h"
+#include "session/memvar.h"
+#include "session/operator.h"
+#include "session/program.h"
+#include "session/settings.h"
+#include "ui/console.h"
+#include "ui/dialogs.h"
+#include "ui/forms.h"
+
+namespace sklad {
+
+using platform::Decimal;
+using platform::text::trim;
+
+namespace {
+
+// The header's contractor variables, in the names of the contractor's fields.
+const std::vector<std::string> kCopied = {"NODB", "NODB1", "NODB2", "KODB", "MODB", "UODB", "NIP_KRAJ", "REGON",
+                                          "TEL",  "KIER",  "BODB",  "NRBO", "KOMU"};
+
+std::string padded(std::string s, std::size_t width) {
+    s.resize(width, ' ');
+    return s;
+}
+
+std::string text_var(const std::string& name) {
+    const auto v = memvar_get(name);
+    return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : std::string();
+}
+
+char letter(const std::string& s) { return s.empty() ? ' ' : s[0]; }
+
+void twice(const char* text) {
+    _OKNO_(text);
+    _OKNO_(text);
+}
+
+void clear_contractor() {
+    M_ODB = std::string(8, ' ');
+    M_NODB = std::string(50, ' ');
+    M_ODBIORCA = std::string(50, ' ');
+}
+
+// The pseudo-contractor `code` (PARAGON, POLKARD, DETAL) of the class table, created when missing
+// with its code as its name; the header takes it.
+void take_pseudo(const Kind& k, const std::string& code) {
+    SelectedArea back;
+    if (select_class_table(class_of_kto(k.kto))) {
+        KeptPosition kept;
+        if (!seek_code(code)) {
+            FormVariablesKept keep(contractor_fields());
+            ZO_ZER();
+            M_ODB = code;
+            M_NODB = padded(trim(code), 50);
+            append_contractor(code, "");
+        }
+    }
+    M_ODB = code;
+    M_NODB = padded(trim(code), 50);
+    if (trim(code) == "POLKARD") M_REGON = std::string(13, ' ');
+}
+
+// The found contractor's data into the header, and what a sale's customer says of the payment.
+void take_found(const Kind& k) {
+    for (const std::string& name : kCopied)
+        if (FIELDPOS(name)) memvar_put("M_" + name, FIELDGET(name));
+    if (FIELDPOS("RABAT")) M_RABAT = field_number("RABAT");
+    if (FIELDPOS("RABAT2")) M_RABAT2 = field_number("RABAT2");
+    if (FIELDPOS("RABAT3")) M_RABAT3 = field_number("RABAT3");
+    if (opis_has(k.opis, Keyword::Farmer) && trim(M_ODBIORCA).empty() && FIELDPOS("NOTES"))
+        M_ODBIORCA = padded(trim(field_text("NOTES")), 50);
+    if (!k.sale() || is_order_kind(k.rd)) return;
+    if (k.code_is("WZ") && letter(M_SPZ) == 'B' && M_TEZ == 0) return;
+    const char method = FIELDPOS("SPZ") ? letter(field_text("SPZ")) : ' ';
+    const int term = FIELDPOS("TEZ") ? static_cast<int>(field_number("TEZ").to_int()) : 0;
+    if (method == ' ') return;
+    const PaymentResult r = customer_payment({k, letter(M_SPZ), M_TEZ, method, term, FILE_X("LIMIT.TXT"), PRAWA1(1),
+                                              FILE_X("SPZZMIEN.TXT")});
+    say(r.said);
+    M_SPZ = std::string(1, r.method);
+    M_TEZ = r.term;
+    M_TERMIN = M_DATA + M_TEZ;
+}
+
+bool nip_editable(const Kind& k) {
+    return trim(M_REGON).empty() || M_ODB.starts_with("POL") || J_ED_NIP == "T" || is_export_kind(k.rd) ||
+           has(k, Keyword::Currency) || has(k, Keyword::Import);
+}
+
+}  // namespace
+
+bool invoice_needs_name(const Kind& k) {
+    return (k.sale() || k.is_class("KS")) && k.code_is("F") && k.rd.find('-') == std::string::npos &&
+           !is_receipt_kind(k.rd);
+}
+
+bool VAT_NODB() {
+    const std::optional<Kind> k = header_kind();
+    if (k && invoice_needs_name(*k) && !header_has_name()) {
+        _OKNO_("Wpisz nazwe i nr identyfikacyjny !");
+        return false;
+    }
+    return true;
+}
+
+bool VAT_REGON() {
+    const std::optional<Kind> k = header_kind();
+    if (!k) return true;
+    if (!trim(M_REGON).empty()) return !ZLY_NIP(trim(M_NIP_KRAJ) + trim(M_REGON));
+    if (!invoice_needs_name(*k) || trim(M_ODB).empty()) return true;
+    if (FILE_X("PUSTYNIP.TXT") || has(*k, Keyword::NoTaxNumber) || (k->gross() && (k->code_is("FD") || k->code_is("FZ"))))
+        return true;
+    _OKNO_("Wpisz NIP !");
+    return has(*k, Keyword::Fiscal);
+}
+
+bool nip_field_offered() {
+    const std::optional<Kind> k = header_kind();
+    const char kto = k ? class_of_kto(k->kto).kto : ' ';
+    return J_GETNIP == "T" && k && !k->corrects() && (kto == 'O' || kto == 'D' || kto == 'F') && trim(M_ODB).empty();
+}
+
+bool find_by_nip() {
+    const std::optional<Kind> k = header_kind();
+    if (!k || trim(M_REGON).empty()) return true;
+    SelectedArea back;
+    if (!select_class_table(class_of_kto(k->kto))) return true;
+    KeptPosition kept;
+    if (seek_nip(trim(M_REGON))) {
+        M_ODB = field_text("ODB");
+        DISPOUTAT(2, 72, M_ODB);  // the code field then takes the rest, as for a typed code
+    }
+    return true;
+}
+
+bool SPR_ODB() {
+    const std::optional<Kind> k = header_kind();
+    if (!k) return false;
+    {
+        std::string typed = M_ODB;
+        typed.erase(0, std::min(typed.size(), typed.find_first_not_of(' ')));
+        M_ODB = padded(typed, 8);
+    }
+    const std::string code = trim(M_ODB);
+    if (code.empty()) {
+        if (is_order_kind(k->rd)) {
+            twice("KTO ZAMAWIA ??");
+            return false;
+        }
+        if (k->code_is("WZ")) {
+            if (KLUCZ != 2) {
+                twice("KOMU DAJESZ ??");
+                return false;
+            }
+            take_pseudo(*k, "DETAL   ");
+            return true;
+        }
+        if (KLUCZ == 0 && letter(M_SPZ) == 'C' && (is_receipt_kind(k->rd) || has(*k, Keyword::Receipt))) {
+            take_pseudo(*k, "POLKARD ");
+            return true;
+        }
+        if (k->moves() && !has(*k, Keyword::Receipt)) {
+            _OKNO_("Napisz gdzie przesunac");
+            return false;
+        }
+        return true;
+    }
+    SelectedArea back;
+    if (!select_class_table(class_of_kto(k->kto))) return true;
+    bool found = false;
+    if (static_cast<int>(code.size()) <= J_LEN_P) {
+        if (!ZO_HELP(k->kto)) {
+            clear_contractor();
+            return true;
+        }
+        __KEYBOARD("");  // the picker's Enter is for a code field read on its own
+        select_class_table(class_of_kto(k->kto));
+        found = seek_code(M_ODB);
+    } else {
+        found = seek_code(M_ODB);
+        if (!found) {
+            _OKNO_("BRAK KONTRAHENTA O PODANYM KODZIE");
+            if (!OKNO("CZY WPISAC GO DO KATALOGU ?", "T")) {
+                M_ODB = std::string(8, ' ');
+                M_NODB = std::string(50, ' ');
+                return true;
+            }
+        }
+    }
+    if (found) take_found(*k);
+    if (!NOWY_ODB()) {
+        __KEYBOARD({K_ESC});
+        return false;
+    }
+    return true;
+}
+
+bool NOWY_ODB() {
+    const std::optional<Kind> k = header_kind();
+    if (!k) return true;
+    if (M_NODB.find("NIE CZYNNY") != std::string::npos) {
+        DISPOUTAT(0, 0, padded("*** Klient " + trim(M_ODB) + " nie jest czynnym podatnikiem VAT ***", 80), "W+/R");
+        TONE(800, 1);
+        INKEY(2);
+        _OKNO_("Klient nie jest czynnym podatnikiem");
+    }
+    const ScreenImage under = SAVESCREEN(4, 0, 10, 79);
+    SCROLL(4, 0, 10, 79);
+    DISPBOX(4, 0, 10, 79, 2);
+    const std::string upper = FILE_X("LITERY_M.TXT") ? "" : "@!";
+    DISPOUTAT(5, 1, "Nazwa kontrahenta           :");
+    __GET(5, 30, "M_NODB", upper, VAT_NODB);
+    DISPOUTAT(6, 1, "Kod pocztowy, miejscowosc   :");
+    __GET(6, 30, "M_KODB", "99-999");
+    __GET(6, 38, "M_MODB", upper);
+    DISPOUTAT(7, 1, "Ulica                       :");
+    __GET(7, 30, "M_UODB", upper);
+    DISPOUTAT(8, 1, "Nr identyfikacyjny..........:");
+    const bool nip_open = nip_editable(*k);
+    __GET(8, 30, "M_NIP_KRAJ", "!!", {}, [nip_open] { return nip_open; });
+    __GET(8, 33, "M_REGON", "@!", VAT_REGON, [nip_open] { return nip_open; });
+    DISPOUTAT(9, 1, "Nr telefonu :");
+    __GET(9, 15, "M_TEL", "");
+    READMODAL();
+    const bool escaped = LASTKEY() == K_ESC;
+    RESTSCREEN(4, 0, 10, 79, under);
+    if (escaped && invoice_needs_name(*k) && (!header_has_name() || trim(M_REGON).empty())) return false;
+    return true;
+}
+
+bool SPR_NODB() {
+    const std::optional<Kind> k = header_kind();
+    if (!k || trim(M_ODB).empty()) return true;
+    if (!header_has_name()) return false;
+    const ContractorClass& c = class_of_kto(k->kto);
+    SelectedArea back;
+    if (!select_class_table(c)) return true;
+    KeptPosition kept;
+    if (!seek_code(M_ODB)) {
+        std::vector<std::pair<std::string, Value>> header;
+        for (const std::string& name : kCopied) header.emplace_back(name, memvar_get("M_" + name).value_or(Value()));
+        const std::string code = M_ODB;
+        AppendResult r;
+        {
+            FormVariablesKept keep(contractor_fields());
+            ZO_ZER();
+            M_ODB = code;
+            for (const auto& [name, v] : header) memvar_put("M_" + name, v);
+            r = append_contractor(code, trim(M_REGON));
+        }
+        if (r == AppendResult::NipTaken) {
+            _OKNO_("Masz juz taki NIP");
+            M_ODB = field_text("ODB");
+            take_found(*k);
+        }
+        return r != AppendResult::Busy;
+    }
+    if (!REC_LOCK(10)) return true;  // busy: tried again at the next closing check
+    bool changed = false;
+    auto put = [&changed](const std::string& name, const std::string& value) {
+        if (FIELDPOS(name) == 0 || trim(field_text(name)) == trim(value)) return;
+        FIELDPUT(name, value);
+        changed = true;
+    };
+    for (const char* name : {"NODB", "NODB1", "NODB2", "KODB", "MODB", "UODB"})
+        if (KLUCZ != 1 || trim(field_text(name)).empty()) put(name, text_var(std::string("M_") + name));
+    std::string nip = trim(M_REGON);
+    if (nip.size() < 6 || M_ODB == "DETAL   " || trim(M_ODB) == "POLKARD") nip.clear();
+    if (!nip.empty()) put("REGON", nip);
+    if (changed) put("NIP_KRAJ", M_NIP_KRAJ);
+    for (const char* name : {"TEL", "BODB", "NRBO", "KOMU"}) {
+        const std::string v = text_var(std::string("M_") + name);
+        if (!trim(v).empty()) put(name, v);
+    }
+    if (opis_has(k->opis, Keyword::Farmer) && !M_ODBIORCA.starts_with("\xF1") && !M_ODBIORCA.starts_with("^") &&
+        !trim(M_ODBIORCA).empty())
+        put("NOTES", M_ODBIORCA);
+    if (changed && FIELDPOS("DATA_INI") && FIELDPOS("NR_INI")) {
+        FIELDPUT("DATA_INI", DATE());
+        FIELDPUT("NR_INI", std::string("A"));
+    }
+    DBCOMMIT();
+    DBUNLOCK();
+    return true;
+}
+
+bool INFO_D_W() {
+    const std::optional<Kind> k = header_kind();
+    if (!k || trim(M_ODB).empty() || class_of_kto(k->kto).kto != 'O') return true;
+    if (!(k->sale() || k->code_is("WZ"))) return true;
+    if (!confirm_sales_block(M_ODB, M_SPZ)) return false;
+    if (KLUCZ == 0 && k->issues() && !confirm_late_payer(M_ODB, M_SPZ, M_DATA)) return false;
+    show_debt_indicator(5, 67, M_ODB);
+    if (KLUCZ == 0 && k->sale()) {
+        const CreditLimit limit = check_credit_limit(M_ODB, M_WARTOSC, M_SPZ);
+        if (limit.checked && limit.excess > Decimal() && !confirm_credit_limit(M_ODB, M_WARTOSC, M_SPZ)) return false;
+    }
+    return true;
+}
+
+}  // namespace sklad
+
+namespace sklad {
+
+bool FV_RU_() {
+    const std::optional<Kind> k = header_kind();
+    if (KLUCZ != 0 || !k || !k->is_class("KS") || trim(M_ODBIORCA).empty() || SELECT("dowod") == 0) return true;
+    const std::string typed = trim(M_ODBIORCA);
+    const bool with_slash = typed.find('/') != std::string::npos;
+    std::string number = typed;
+    if (!with_slash) {
+        number.erase(std::find_if(number.begin(), number.end(), [](char c) { return c < '0' || c > '9'; }), number.end());
+        if (number.empty()) return true;
+    }
+    number = std::string(number.size() < 8 ? 8 - number.size() : 0, ' ') + number.substr(0, 8);
+    const std::string corrected = k->rd.substr(0, 2) + " ";
+    std::string second, remarks;
+    platform::Date date;
+    {
+        SelectedArea back;
+        DBSELECTAREA("dowod");
+        KeptPosition kept;
+        ORDSETFOCUS(1);
+        if (!DBSEEK(Value(corrected + number))) return true;
+        date = FD("DATA");
+        if (trim(M_NODB).empty()) {
+            for (const char* name : {"NODB", "NODB1", "NODB2", "KODB", "MODB", "UODB", "REGON", "NIP_KRAJ"})
+                if (FIELDPOS(name)) memvar_put(std::string("M_") + name, FIELDGET(name));
+            if (trim(M_ODB).empty() && trim(M_NODB1).empty()) M_NODB1 = padded(trim(field_text("ODBIORCA")), 50);
+        }
+        if (FIELDPOS("ODBIORC1")) M_ODBIORC1 = padded(field_text("ODBIORC1"), 50);
+    }
+    bool lines = false;
+    if (SELECT("dow") != 0) {
+        TableScope dow("dow", 1);
+        lines = DBSEEK(Value(corrected + number));
+    }
+    // The lines themselves are loaded for correcting by the line entry.
+    if (lines) M_ODBIORCA = padded(with_slash ? typed + " Z DNIA " + date.dmy() : trim(number) + " Z DNIA " + date.dmy(), 50);
+    SAY_PELNY_NAG();
+    return true;
+}
+
+}  // namespace sklad

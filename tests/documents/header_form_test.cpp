@@ -1,0 +1,179 @@
+// The document editor's header on the headless console (today 15.01.2024, period 01.2024): its
+// screens in the three modes, the contractor part and the customer checks that end the editor.
+#include "documents/header.h"
+
+#include <filesystem>
+
+#include "documents/header_form.h"
+#include "kinds_fixture.h"
+#include "session/settings.h"
+#include "platform/text/basic.h"
+#include "ui/console.h"
+
+using namespace sklad;
+using namespace sklad::kinds_fixture;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class HeaderTest : public KindsTest {
+  protected:
+    void SetUp() override {
+        KindsTest::SetUp();
+        M_NAZWISKO = "JAN KOWALSKI";
+        SETKEY(K_ALT_Y, [this] { snaps.push_back(hc.backend().waits().back()); });
+    }
+    void TearDown() override {
+        if (HasFailure() && !hc.backend().waits().empty())
+            std::cerr << sklad::testing::screen_text(hc.backend().waits().back());
+        SETKEY(K_ALT_Y, {});
+        KindsTest::TearDown();
+    }
+    void add_customer(const char* code, const char* name, const char* spz, long long credit = 0,
+                      long long debit = 0, const char* name1 = "") {
+        add_records("24\\01\\zo", {Row{{"ODB", t(code)}, {"NODB", t(name)}, {"NODB1", t(name1)}, {"REGON", t("5260250274")},
+                                       {"MODB", t("WARSZAWA")}, {"SPZ", t(spz)}, {"TEZ", n(14)},
+                                       {"KREDYT", n(credit)}, {"OBWN", n(debit)}}},
+                    false, 3);
+    }
+    std::string snap(std::size_t i) { return i < snaps.size() ? sklad::testing::screen_text(snaps[i]) : ""; }
+    std::vector<std::vector<std::string>> snaps;  // the screens Alt-Y noted
+};
+
+TEST_F(HeaderTest, ANewDocumentStartsFromTheDefaultsWithItsNumberProposed) {
+    set_counter("FV", 41);
+    hc.keys("Alt-Y Esc");
+    DBU_DOW(0);
+    ASSERT_EQ(snaps.size(), 1u);
+    sklad::testing::expect_golden_screen(snaps[0], "documents/golden/header_new.txt");
+    EXPECT_EQ(M_RD, "FV ");
+    EXPECT_EQ(M_NRD, nrd(42));
+    EXPECT_EQ(M_DATA, *Date::from_dmy("15.01.2024"));
+    EXPECT_EQ(counter("FV"), 41) << "leaving the header draws nothing";
+}
+
+TEST_F(HeaderTest, ViewingAndCorrectingLoadTheHeaderOfATypedNumber) {
+    add_customer("ABC00001", "FIRMA ABC", "P", 0, 0, "ODDZIAL POLNOC");  // viewing shows it on row 5
+
+    add_records("24\\01\\dowod", {Row{{"RD", t("FV ")}, {"NRD", t(nrd(7))}, {"DATA", Value(*Date::from_dmy("10.01.2024"))},
+                                      {"ODB", t("ABC00001")}, {"NODB", t("FIRMA ABC")}, {"SPZ", t("P")}, {"TEZ", n(21)},
+                                      {"MAG", t("1")}, {"ODBIORCA", t("ZAMOWIENIE TELEFONICZNE")}}},
+                false, 6);
+    add_line("FV", 7);
+    hc.keys("Enter 7 Enter");
+    hc.pause(3);
+    hc.keys("Alt-Y Esc");  // the lines: Esc leaves
+    DBU_DOW(1);
+    ASSERT_EQ(snaps.size(), 1u);
+    sklad::testing::expect_golden_screen(snaps[0], "documents/golden/header_view.txt");
+
+    snaps.clear();
+    KLUCZ = 2;
+    hc.keys("Enter 7 Enter");
+    hc.pause(3);
+    hc.keys("Alt-Y Esc Enter");  // at the date of the loaded header; Esc asks "CZY CHCESZ WYJSC..."
+    DBU_DOW(2);
+    ASSERT_GE(snaps.size(), 1u) << shown();
+    sklad::testing::expect_golden_screen(snaps[0], "documents/golden/header_correction.txt");
+}
+
+TEST_F(HeaderTest, AShortCodeOpensThePickerAndTheChosenCustomerFillsTheHeader) {
+    add_customer("ABC00001", "FIRMA ABC", "P");
+    add_customer("XYZ00001", "FIRMA XYZ", "G");
+    // kind, date, payment, term, warehouse; "ABC" picks, PgDn leaves the details form; name;
+    // remarks hold a path, never opened; the second line; the lines: Esc.
+    hc.keys("Enter Enter Enter Enter Enter A B C Enter Alt-Y Enter");
+    hc.pause(3);  // "Zmien termin zaplaty"
+    hc.keys("PgDn Enter");
+    hc.type("C:\\..\\..\\x.txt");
+    hc.keys("Enter Enter Alt-Y Esc");
+    DBU_DOW(0);
+    ASSERT_EQ(snaps.size(), 2u);
+    EXPECT_NE(snap(0).find("FIRMA ABC"), std::string::npos) << snap(0);
+    EXPECT_NE(snap(1).find("FIRMA ABC"), std::string::npos) << "the header took the customer\n" << snap(1);
+    EXPECT_EQ(M_ODB, "ABC00001");
+    EXPECT_TRUE(told("Zmien termin zaplaty")) << "the customer pays by transfer";
+    for (const auto& e : fs::recursive_directory_iterator(dir.path().parent_path(), fs::directory_options::skip_permission_denied))
+        EXPECT_NE(e.path().filename(), "x.txt") << "a path in the remarks is text";
+}
+
+TEST_F(HeaderTest, WithTheTaxNumberFieldTheNumberFindsTheCustomer) {
+    J_GETNIP = "T";
+    add_customer("ABC00001", "FIRMA ABC", "G");
+    hc.keys("Enter Enter Enter Enter Enter");
+    hc.type("5260250274");
+    hc.keys("Enter Enter");  // the number, then the code it found
+    hc.pause(3);
+    hc.keys("PgDn Enter Enter Enter Alt-Y Esc");
+    DBU_DOW(0);
+    ASSERT_EQ(snaps.size(), 1u);
+    EXPECT_NE(snap(0).find("Kod: ABC00001"), std::string::npos) << snap(0);
+    EXPECT_NE(snap(0).find("FIRMA ABC"), std::string::npos);
+}
+
+TEST_F(HeaderTest, AnInvoiceCannotLeaveTheNameEmpty) {
+    hc.keys("Enter Enter Enter Enter Enter Enter Enter");
+    hc.pause(3);
+    hc.keys("Esc");
+    DBU_DOW(0);
+    EXPECT_TRUE(told("Wpisz nazwe i nr identyfikacyjny !"));
+}
+
+// A sale header to `code` paid "T": the customer checks end the editor before the lines, after
+// `message` (and `answer`, the keys the check asks for).
+void expect_refused(HeaderTest& t, sklad::testing::AppScreen& hc, const char* code, const char* answer, const char* message) {
+    hc.keys("Enter Enter T Enter Enter");  // T fills the field and moves on
+    hc.type(code);
+    hc.keys("Enter PgDn Enter Enter Enter");
+    hc.pause(3);
+    if (answer[0]) hc.keys(answer);
+    hc.keys("Alt-Z Esc");
+    bool lines = false;  // the header file is written when the header is through, before the lines
+    SETKEY(K_ALT_Z, [&lines] { lines = lines || FILE_X("rob\\h03.dbf"); });
+    DBU_DOW(0);
+    SETKEY(K_ALT_Z, {});
+    (void)t;
+    EXPECT_FALSE(lines) << code << ": the editor ended before the lines";
+    std::string seen;
+    for (const auto& screen : hc.backend().waits()) seen += sklad::testing::screen_text(screen);
+    EXPECT_NE(seen.find(message), std::string::npos) << code;
+}
+
+TEST_F(HeaderTest, ACustomerRefusedByTheSalesBlockEndsTheEditor) {
+    M_PRAWA = "NTTTTTTTTTTTTTNTTTTT";  // neither right 1 nor right 15
+    add_customer("BLOK0001", "FIRMA BLOK", "*");
+    expect_refused(*this, hc, "BLOK0001", "", "Blokada dla klienta !!!");
+}
+
+TEST_F(HeaderTest, ACustomerOverItsCreditLimitEndsTheEditorWithoutTheSupervisor) {
+    M_PRAWA = "NTTTTTTTTTTTTTNTTTTT";
+    add_customer("DLUG0001", "FIRMA DLUG", "T", 100, 500);
+    expect_refused(*this, hc, "DLUG0001", "Esc", "Przekroczony kredyt kupiecki");
+}
+
+TEST_F(HeaderTest, TheRemarksOfASaleCorrectionNameTheCorrectedInvoice) {
+    add_kind("FV-", "KOREKTA FAKTURY", 'K', 'S');
+    add_records("24\\01\\dowod", {Row{{"RD", t("FV ")}, {"NRD", t(nrd(7))}, {"DATA", Value(*Date::from_dmy("10.01.2024"))},
+                                      {"NODB", t("FIRMA ABC")}, {"REGON", t("5260250274")}, {"ODBIORC1", t("DOSTAWA 2")}}},
+                false, 6);
+    add_line("FV", 7);
+    M_RD = "FV-";
+    struct Case {
+        const char* typed;
+        const char* remarks;
+    };
+    for (const Case& c : {Case{"7", "7 Z DNIA 10.01.2024"}, Case{"8", "8"}, Case{"7/A", "7/A"}}) {
+        M_NODB = std::string(50, ' ');
+        M_ODBIORC1 = std::string(50, ' ');
+        M_ODBIORCA = c.typed;
+        EXPECT_TRUE(FV_RU_());
+        EXPECT_EQ(platform::text::trim(M_ODBIORCA), c.remarks);
+    }
+    M_ODBIORCA = "7";
+    EXPECT_TRUE(FV_RU_());
+    EXPECT_EQ(platform::text::trim(M_NODB), "FIRMA ABC") << "the buyer of the corrected invoice";
+    EXPECT_EQ(platform::text::trim(M_ODBIORC1), "DOSTAWA 2");
+}
+
+}  // namespace
