@@ -11,14 +11,17 @@
 #include "documents/header_form.h"
 #include "documents/header_vars.h"
 #include "documents/kind_field.h"
+#include "documents/lines.h"
 #include "documents/numbering.h"
 #include "documents/parked_files.h"
 #include "documents/reservations.h"
 #include "documents/table_scope.h"
+#include "documents/totals.h"
 #include "platform/text/basic.h"
 #include "session/program.h"
 #include "ui/console.h"
 #include "ui/dialogs.h"
+#include "ui/format.h"
 
 namespace sklad {
 
@@ -53,9 +56,12 @@ void fresh_header(int mode, bool keep_kind) {
 
 }  // namespace
 
-// ---- seams: the defaults until the line entry and the totals replace them
+// ---- seams: the line list and the totals; the save dialog comes with posting
 
-LineOutcome edit_lines() {
+namespace {
+
+// Viewing and correcting show the empty line table until posting can load a stored document's lines.
+LineOutcome stored_lines_pending() {
     paint_line_keys();
     for (;;) {
         const int key = INKEY(0);
@@ -64,7 +70,40 @@ LineOutcome edit_lines() {
     }
 }
 
-void compute_totals() {}
+// Whether some line of the entry names an item (the list keeps one blank line on an empty entry).
+bool entry_has_items() {
+    if (SELECT("dd") == 0) return false;
+    TableScope dd("dd");
+    for (DBGOTOP(); !EOF(); DBSKIP())
+        if (!ALLTRIM(field_text("INDEKS")).empty()) return true;
+    return false;
+}
+
+}  // namespace
+
+LineOutcome edit_lines() {
+    if (KLUCZ != 0) return stored_lines_pending();
+    for (;;) {
+        switch (MYDOW()) {
+            case LinesEnd::EditHeader:
+                return LineOutcome::EditHeader;
+            case LinesEnd::Park:
+                if (park_entry()) return LineOutcome::Parked;
+                break;
+            case LinesEnd::Print:
+                function_unavailable();
+                break;
+            case LinesEnd::Finish:
+                // Until documents can be saved, typed lines are parked rather than lost.
+                if (!entry_has_items()) return LineOutcome::Leave;
+                function_unavailable();
+                if (park_entry()) return LineOutcome::Parked;
+                break;
+        }
+    }
+}
+
+void compute_totals() { totals_into_header(); }
 
 // ---- the entry table
 

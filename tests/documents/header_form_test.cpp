@@ -87,7 +87,7 @@ TEST_F(HeaderTest, AShortCodeOpensThePickerAndTheChosenCustomerFillsTheHeader) {
     hc.pause(3);  // "Zmien termin zaplaty"
     hc.keys("PgDn Enter");
     hc.type("C:\\..\\..\\x.txt");
-    hc.keys("Enter Enter Alt-Y Esc");
+    hc.keys("Enter Enter Alt-Y Esc Esc");  // the first Esc leaves the blank line, the second the list
     DBU_DOW(0);
     ASSERT_EQ(snaps.size(), 2u);
     EXPECT_NE(snap(0).find("FIRMA ABC"), std::string::npos) << snap(0);
@@ -105,7 +105,7 @@ TEST_F(HeaderTest, WithTheTaxNumberFieldTheNumberFindsTheCustomer) {
     hc.type("5260250274");
     hc.keys("Enter Enter");  // the number, then the code it found
     hc.pause(3);
-    hc.keys("PgDn Enter Enter Enter Alt-Y Esc");
+    hc.keys("PgDn Enter Enter Enter Alt-Y Esc Esc");
     DBU_DOW(0);
     ASSERT_EQ(snaps.size(), 1u);
     EXPECT_NE(snap(0).find("Kod: ABC00001"), std::string::npos) << snap(0);
