@@ -1,6 +1,7 @@
 #pragma once
 // The routines behind the stock-card screen's keys (not for other subsystems).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,19 @@ std::string copy_target(std::string typed);
 int group_change();
 int polish_names();
 int switch_purchase_prices();
+
+// The bulk tools (as_bulk.cpp): Shift-F2, Alt-F6, Shift-F6, Shift-F7, Alt-F7, "$".
+int raise_prices();
+int change_vat();
+int statutory_vat();
+int gtu_change();
+int cn_change();
+int foreign_prices();
+// Applies `change` to every card of the operator's warehouses that meets `match`, under the table
+// lock (all the cards or none); `change` writes only the fields it changes and answers whether it
+// changed anything; the lowest level is capped after it. The count changed, -1 (after the busy
+// message, nothing written) when the table stayed locked by another copy.
+long each_card(const std::function<bool()>& match, const std::function<bool()>& change);
 
 // The filter an operator's restriction puts on the list (AS_FILTR.TXT), or none.
 void default_filter();
