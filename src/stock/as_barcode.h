@@ -2,6 +2,7 @@
 // The bar codes of the stock cards: how a typed or scanned code is stored, the in-store scale
 // labels, and the program's own random numbers for automatic codes.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,5 +35,29 @@ class BarcodeRandom {
 // The run's generator, seeded from the seconds since midnight at its first use; a test seeds it.
 BarcodeRandom& barcode_random();
 void seed_barcode_random(long long seed);
+// What the automatic codes draw from: the run's generator, unless a test installs its own draw
+// (an empty function puts the generator back).
+void set_barcode_draw(std::function<long long(long long limit)> draw);
+
+// On the open `as`: another card than record `except` holds the code (order 2, the descending
+// bar code).
+bool barcode_taken(const std::string& code, long except = 0);
+// A free random code: 4 digits, 5 when the table has more than 8 999 cards; redrawn while it is
+// taken or, with `skip_scale_labels` and the in-store prefix "28", while it starts with 28 or
+// 27; nullopt after 10 000 draws.
+std::optional<std::string> free_random_code(bool skip_scale_labels);
+// The automatic code of the current card without one, written on it (the caller holds its lock or
+// the table lock): the warehouse and code of a table above 10 000 cards, the item code of a digit
+// warehouse and all-digit code, otherwise a free random code. False, with nothing written, and
+// "Problem z kodami !" (no_free_code, for the caller to show once it holds no lock), when no free
+// code was found.
+bool new_card_barcode();
+void no_free_code();
 
 }  // namespace sklad::stock
+
+namespace sklad {
+// The automatic bar code of the card `mag` + `indeks` when it has none, under its lock; the
+// current record stays. False after "Problem z kodami !".
+bool ZROB_KOD13(std::string_view mag, std::string_view indeks);
+}  // namespace sklad

@@ -10,6 +10,7 @@
 #include "session/operator.h"
 #include "session/screens.h"
 #include "session/settings.h"
+#include "stock/as_barcode.h"
 #include "stock/as_form.h"
 #include "stock/as_rules.h"
 #include "stock/stock.h"
@@ -142,6 +143,7 @@ bool as_write_locked() {
     s.recno = RECNO();
     DBCOMMIT();
     DBUNLOCK();
+    ZROB_KOD13(field_text("MAG"), field_text("INDEKS"));
     return true;
 }
 

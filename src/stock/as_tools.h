@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/value/value.h"
+
 namespace sklad::stock {
 
 // F1: the key list; its lines (barcode keys only with `barcodes`).
@@ -32,6 +34,12 @@ int statutory_vat();
 int gtu_change();
 int cn_change();
 int foreign_prices();
+// Ctrl-F2 and Alt-F2 (as_barcode_tools.cpp); the mark of a card's creation in the Alt-F2 list:
+// "***" today, "**" yesterday, "*" the day before.
+int fill_barcodes();
+int duplicate_barcodes();
+std::string age_mark(platform::Date today, platform::Date created);
+
 // Applies `change` to every card of the operator's warehouses that meets `match`, under the table
 // lock (all the cards or none); `change` writes only the fields it changes and answers whether it
 // changed anything; the lowest level is capped after it. The count changed, -1 (after the busy
