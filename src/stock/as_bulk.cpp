@@ -11,6 +11,8 @@
 #include "platform/text/cp852.h"
 #include "operators/operators.h"
 #include "operators/rights.h"
+#include "printing/podglad.h"
+#include "printing/wydruk.h"
 #include "screens/record_form.h"
 #include "session/memvar.h"
 #include "session/settings.h"
@@ -348,6 +350,52 @@ int foreign_prices() {
                              }));
     J_WAL = currency;
     write_settings_file({"J_WAL"});
+    return DE_REFRESH;
+}
+
+// ---- Ctrl-F9: the cards whose prices need a look, on the print output (nothing is changed)
+
+bool price_check_matches(int choice, const Decimal& cena, const Decimal& cena0, const Decimal& cena_pz) {
+    switch (choice) {
+        case 1: return cena.is_zero();
+        case 2: return cena < std::max(cena0, cena_pz);
+        case 3: return cena0.is_zero();
+        default: return false;
+    }
+}
+
+int price_checks() {
+    const ScreenImage under = SAVESCREEN();
+    DISPBOX(15, 30, 20, 72, 1, "R+/N");
+    DISPOUTAT(16, 31, "Filtr kartotek magazynowych");
+    __ATPROMPT(17, 31, "   1. cena = 0");
+    __ATPROMPT(18, 31, "   2. cena < MAX(cena0,cena_PZ)");
+    __ATPROMPT(19, 31, "   3. cena0= 0  (cena_sr=0)");
+    const int choice = __MENUTO(1);
+    RESTSCREEN(under);
+    if (choice < 1 || choice > 3) return DE_REFRESH;
+    const std::string file = prepare_printout(spool_file());
+    if (file.empty() || !INITDRUK(file)) return DE_REFRESH;
+    static const char* const kTitles[] = {"cena = 0", "cena < MAX(cena0,cena_PZ)", "cena0= 0  (cena_sr=0)"};
+    QQOUT(std::string("KARTOTEKI MAGAZYNOWE: ") + kTitles[choice - 1]);
+    QOUT("M Indeks   Nazwa                                  Cena0      Cena_PZ         Cena");
+    QOUT(std::string(80, '-'));
+    const long here = RECNO();
+    DBEVAL(
+        [] {
+            std::string name = field_text("NAZWA");
+            name.resize(30, ' ');
+            QOUT(field_text("MAG") + " " + field_text("INDEKS") + " " + name + field_number("CENA0").str(13, 4) +
+                 field_number("CENA_PZ").str(13, 4) + field_number("CENA").str(13, 2));
+        },
+        [choice] {
+            return own_warehouse(field_text("MAG")) &&
+                   price_check_matches(choice, field_number("CENA"), field_number("CENA0"), field_number("CENA_PZ"));
+        });
+    DBGOTO(here);
+    QOUT("KONIEC");
+    CLOSEDRUK();
+    READTEXT(file);
     return DE_REFRESH;
 }
 

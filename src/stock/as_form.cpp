@@ -228,7 +228,14 @@ void quantity_panel(std::string_view colour) {
     }
     if (has("KOD13")) {
         DISPOUTAT(11, 53, "Kod13     : ");
-        __GET(11, 65, "M_KOD13", "@S15", {}, when, colour);
+        // A typed code is stored as the number it is (digits only) and a scale label cut to the item.
+        auto valid = [] {
+            std::string code = scale_label(stored_barcode(var_text("KOD13"), J_KOD13ZN == "T"), J_KOD13W);
+            code.resize(var_text("KOD13").size(), ' ');
+            var_put("KOD13", code);
+            return true;
+        };
+        __GET(11, 65, "M_KOD13", "@S15", valid, when, colour);
     }
     if (has("PRODUCENT")) {
         DISPOUTAT(12, 53, "Producent :");

@@ -34,6 +34,10 @@ int statutory_vat();
 int gtu_change();
 int cn_change();
 int foreign_prices();
+// Ctrl-F9: 1 net price 0, 2 net price below the larger purchase price, 3 no average price.
+int price_checks();
+bool price_check_matches(int choice, const platform::Decimal& cena, const platform::Decimal& cena0,
+                         const platform::Decimal& cena_pz);
 // Ctrl-F2 and Alt-F2 (as_barcode_tools.cpp); the mark of a card's creation in the Alt-F2 list:
 // "***" today, "**" yesterday, "*" the day before.
 int fill_barcodes();

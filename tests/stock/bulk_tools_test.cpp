@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "session/settings.h"
+#include "stock/as_tools.h"
 #include "stock_fixture.h"
 
 using namespace sklad;
@@ -87,6 +88,20 @@ TEST_F(BulkToolsTest, ForeignPriceRefusesARateOfZeroAndDividesByTheRate) {
     ASSERT_TRUE(go("1", "F0"));
     EXPECT_EQ(field_number("CENA3"), Decimal(0)) << "a card without a price is left";
     EXPECT_EQ(J_WAL, "USD");
+}
+
+TEST(PriceChecks, EachFilterPicksItsCards) {
+    struct Case {
+        int choice;
+        int cena, cena0, cena_pz;
+        bool listed;
+    } const cases[] = {
+        {1, 0, 5, 5, true},  {1, 1, 5, 5, false}, {2, 6, 5, 7, true},  {2, 7, 5, 7, false},
+        {2, 6, 7, 0, true},  {3, 9, 0, 4, true},  {3, 9, 1, 0, false}, {4, 0, 0, 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(stock::price_check_matches(c.choice, Decimal(c.cena), Decimal(c.cena0), Decimal(c.cena_pz)), c.listed)
+            << c.choice << " " << c.cena << " " << c.cena0 << " " << c.cena_pz;
 }
 
 }  // namespace
