@@ -10,6 +10,7 @@
 #include "session/operator.h"
 #include "session/screens.h"
 #include "session/settings.h"
+#include "stock/as_barcode.h"
 #include "stock/as_form.h"
 #include "stock/as_rules.h"
 #include "stock/stock.h"
@@ -142,6 +143,7 @@ bool as_write_locked() {
     s.recno = RECNO();
     DBCOMMIT();
     DBUNLOCK();
+    ZROB_KOD13(field_text("MAG"), field_text("INDEKS"));
     return true;
 }
 
@@ -164,6 +166,7 @@ void AS_READ() {
     s.values.clear();
     for (const std::string& f : as_form_fields())
         if (const std::optional<Value> v = memvar_get(var(f))) s.values[f] = *v;
+    price_form_start();
 }
 
 void AS_ZER() {
@@ -171,6 +174,7 @@ void AS_ZER() {
     shown() = Shown{};
     var_put("PODATEK0", J_VAT);
     var_put("S_Z_PZ", std::string("Z"));
+    price_form_start();
 }
 
 bool AS_REP() {
@@ -198,23 +202,6 @@ auto never() {
     return [] { return false; };
 }
 
-void price_block(std::string_view colour) {
-    const bool edit = PRAWA(7) || PRAWA(8);
-    auto when = [edit] { return edit; };
-    struct Row {
-        int row;
-        const char* label;
-        const char* field;
-    };
-    for (const Row& r : {Row{7, "Cena netto        :", "CENA"}, Row{8, "Cena brutto       :", "CENA2"},
-                         Row{9, "Cena netto  (2)   :", "CENAM"}, Row{10, "Cena brutto (2)   :", "CENA2M"},
-                         Row{11, "Cena 3            :", "CENA3"}}) {
-        if (!has(r.field)) continue;
-        DISPOUTAT(r.row, 0, r.label);
-        __GET(r.row, 20, var(r.field), "9999999.99", {}, when, colour);
-    }
-}
-
 // The right-hand panel: year and period quantities, stock, supplier, barcode, maker.
 void quantity_panel(std::string_view colour) {
     const std::string pic = J_I3 == "3" ? "999999999.999" : "9999999999.99";
@@ -240,12 +227,19 @@ void quantity_panel(std::string_view colour) {
         __GET(9, 64, "M_ODB", "@!", {}, when, colour);
     }
     if (has("KOD13")) {
-        DISPOUTAT(10, 52, "Kod13     : ");
-        __GET(10, 64, "M_KOD13", "@S15", {}, when, colour);
+        DISPOUTAT(11, 53, "Kod13     : ");
+        // A typed code is stored as the number it is (digits only) and a scale label cut to the item.
+        auto valid = [] {
+            std::string code = scale_label(stored_barcode(var_text("KOD13"), J_KOD13ZN == "T"), J_KOD13W);
+            code.resize(var_text("KOD13").size(), ' ');
+            var_put("KOD13", code);
+            return true;
+        };
+        __GET(11, 65, "M_KOD13", "@S15", valid, when, colour);
     }
     if (has("PRODUCENT")) {
-        DISPOUTAT(11, 52, "Producent :");
-        __GET(11, 64, "M_PRODUCENT", "@S15", {}, when, colour);
+        DISPOUTAT(12, 53, "Producent :");
+        __GET(12, 65, "M_PRODUCENT", "@S14", {}, when, colour);
     }
 }
 
@@ -261,23 +255,8 @@ void AS_ED_RESZTA(std::string_view colour) {
     __GET(3, 20, "M_JM", "", {}, when, colour);
     DISPOUTAT(3, 25, "PKWiU:");
     __GET(3, 32, "M_PKWIU", "", {}, when, colour);
-    if (purchase_shown()) {
-        DISPOUTAT(3, 44, "VAT");
-        __GET(3, 48, "M_PODATEK0", "@!", {}, when, colour);
-        DISPOUTAT(4, 34, "Gr");
-        __GET(4, 37, "M_T_W_O_K", "@!", {}, when, colour);
-        if (has("GR_TOW")) {
-            DISPOUTAT(5, 34, "GTU");
-            __GET(5, 38, "M_GR_TOW", "@!", {}, when, colour);
-        }
-        DISPOUTAT(4, 0, "Cena sredniowazona:");
-        __GET(4, 20, "M_CENA0", "9999999.9999", {}, when, colour);
-        DISPOUTAT(5, 0, "Cena zakupu (PZ)  :");
-        __GET(5, 20, "M_CENA_PZ", "9999999.99", {}, when, colour);
-        DISPOUTAT(6, 0, "Marza % ");
-        DISPOUTAT(6, 20, margin_percent(var_number("CENA"), var_number("CENA0"), var_number("CENA_PZ")).str(6, 0));
-    }
-    price_block(colour);
+    if (purchase_shown()) purchase_block(colour, edit);
+    price_table(colour, edit);
     if (has("DATA_INI")) {
         DISPOUTAT(12, 0, "Data zalozenia    :");
         __GET(12, 20, "M_DATA_INI", "", {}, when, colour);

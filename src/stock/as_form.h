@@ -30,4 +30,11 @@ std::string as_code(std::string_view code);
 // AS_REP's work with the lock already held (the table lock of a new key): writes and unlocks.
 bool as_write_locked();
 
+// The price part of the form (as_price_form.cpp): margins and the last accepted values from the
+// card just read, the lowest level capped; the purchase block (rows 3-6, shown with purchase
+// prices) and the price table (rows 7-11). `edit`: the operator may change the card at all.
+void price_form_start();
+void purchase_block(std::string_view colour, bool edit);
+void price_table(std::string_view colour, bool edit);
+
 }  // namespace sklad::stock

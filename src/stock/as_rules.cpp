@@ -110,4 +110,34 @@ std::string price_warning(const Decimal& price, const Decimal& average_cost, con
     return "";
 }
 
+bool code_matches(std::string_view pattern, std::string_view code) {
+    const std::size_t end = pattern.find_last_not_of(' ');
+    if (end == std::string_view::npos) return true;
+    pattern = pattern.substr(0, end + 1);
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '*') return true;
+        if (i >= code.size()) return false;
+        if (pattern[i] != '?' && pattern[i] != code[i]) return false;
+    }
+    return true;
+}
+
+std::string name_for_new_rate(std::string_view name) {
+    std::string n(name);
+    const std::size_t last = n.find_last_not_of(' ');
+    if (last == std::string::npos) return n;
+    const std::size_t first = n.find_first_not_of(' ');
+    for (std::size_t i = first; i < n.size(); ++i) {
+        switch (n[i]) {
+            case ' ': n[i] = i < last ? '-' : '.'; return n;
+            case '-': n[i] = ' '; return n;
+            case '.': n[i] = ','; return n;
+            case ',': n[i] = '.'; return n;
+            case ';': n[i] = ','; return n;
+            default: break;
+        }
+    }
+    return n;
+}
+
 }  // namespace sklad::stock

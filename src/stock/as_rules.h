@@ -36,4 +36,15 @@ std::string proposed_code(std::string a, const std::string& b, bool same_warehou
 // "DZIWNA ROZNICA CEN", "TO BEDZIE STRATA" or "": the warning after a card's prices were saved.
 std::string price_warning(const Decimal& price, const Decimal& average_cost, const Decimal& last_cost);
 
+// The item-code pattern of the bulk tools: "?" matches any character, "*" ends the pattern (the
+// rest matches anything); a blank pattern matches every code. Trailing blanks of the pattern are
+// not compared.
+bool code_matches(std::string_view pattern, std::string_view code);
+
+// The name a card takes when its VAT rate changes (a fiscal printer binds a name to its rate):
+// the first separator of the name is swapped, a blank inside to "-", the blank after the last word
+// to ".", "-" to a blank, "." to ",", "," to "." and ";" to ",". The name as it was when it has
+// no separator to swap.
+std::string name_for_new_rate(std::string_view name);
+
 }  // namespace sklad::stock

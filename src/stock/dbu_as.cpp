@@ -88,11 +88,20 @@ CardFile screen() {
         {K_ALT_L, group_change, true},
         {K_ALT_P, polish_names, true},
         {K_ALT_V, switch_purchase_prices},
+        {K_SH_F2, raise_prices, true},
+        {K_ALT_F6, change_vat, true},
+        {K_SH_F6, statutory_vat, true},
+        {K_SH_F7, gtu_change, true},
+        {K_ALT_F7, cn_change, true},
+        {static_cast<int>('$'), foreign_prices, true},
+        {K_CTRL_F2, fill_barcodes, true},
+        {K_ALT_F2, duplicate_barcodes},
+        {K_CTRL_F9, price_checks},
     };
     // Keys on the help list whose function this version lacks.
     for (int k : {K_ALT_F3, K_ALT_B, K_ALT_G, K_ALT_H, K_ALT_M, K_ALT_Q, K_ALT_Y, K_ALT_W, K_F12, K_CTRL_F12,
-                  K_ALT_F12, K_SH_F12, K_ALT_F1, K_ALT_F2, K_CTRL_F2, K_CTRL_F3, K_ALT_F6, K_ALT_F7, K_SH_F7, K_ALT_U,
-                  static_cast<int>('@'), static_cast<int>('$'), static_cast<int>('|'), K_SH_F2, K_CTRL_K, K_CTRL_F9})
+                  K_ALT_F12, K_SH_F12, K_ALT_F1, K_CTRL_F3, K_ALT_U,
+                  static_cast<int>('@'), static_cast<int>('|'), K_CTRL_K})
         s.keys.push_back({k, unavailable});
     return s;
 }

@@ -30,6 +30,21 @@ void AS_ED0_RESZTA(std::string_view colour);
 // The form's fields the open `as` has, in the form's order.
 const std::vector<std::string>& as_form_fields();
 
+// The callbacks of the form's price fields, run when the field is left: each derives the fields
+// that follow from it (net, VAT, gross, margin) in the M_ variables. V_PODATEK0 refuses an empty
+// code.
+bool V_PODATEK0();
+bool V_CENA_PZ();
+bool V_MARZA();
+bool V_CENA();
+bool V_CENA2();
+bool V_MARZAM();
+bool V_CENAM();
+bool V_CENA2M();
+bool V_CENA_UZ();
+bool V_MARZA_UZ();
+bool V_CENA3();
+
 // The keys of the screen; each answers the list control (DE_CONT, DE_REFRESH, DE_ABORT).
 int EDIT_AS();
 int DOPISZ_AS(bool from_template = false);

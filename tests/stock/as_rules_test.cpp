@@ -94,3 +94,30 @@ TEST(PriceRules, MarginWarningsNamesAndQuantities) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BulkConditions, CodePatternsAndNamesForANewRate) {
+    struct Pattern {
+        const char *pattern, *code;
+        bool matches;
+    } const patterns[] = {
+        {"        ", "A0001   ", true},  {"A0001", "A0001   ", true}, {"A?0?1", "AB001   ", true},
+        {"A*", "AXYZ    ", true},         {"A*9", "AXYZ    ", true},  {"B*", "AXYZ    ", false},
+        {"A0001", "A0002   ", false},     {"A00010000", "A0001", false},
+    };
+    for (const Pattern& p : patterns) EXPECT_EQ(code_matches(p.pattern, p.code), p.matches) << p.pattern << " " << p.code;
+
+    struct Name {
+        const char *before, *after;
+    } const names[] = {
+        {"MLEKO 2%  ", "MLEKO-2%  "},  // a blank inside the name
+        {"MLEKO     ", "MLEKO.    "},  // the blank after the last word
+        {"MLEKO-2%  ", "MLEKO 2%  "},  {"MLEKO.2%  ", "MLEKO,2%  "}, {"A,B;C     ", "A.B;C     "},
+        {"A;B C     ", "A,B C     "},  {"  SER ZOLTY", "  SER-ZOLTY"},  // leading blanks are no separator
+        {"MLEKOWKA", "MLEKOWKA"},      // full width, nothing to swap
+    };
+    for (const Name& n : names) EXPECT_EQ(name_for_new_rate(n.before), n.after) << n.before;
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "golden.h"
+#include "session/settings.h"
 #include "stock/as_tools.h"
 #include "stock_fixture.h"
 
@@ -71,8 +72,10 @@ TEST_F(DbuAsTest, EditWarnsOfOddPricesAndLosses) {
         SCOPED_TRACE(c.price);
         const std::size_t from = hc.backend().waits().size();
         ASSERT_TRUE(go("1", "C1"));
-        // In use: the key is not offered; the name, unit, PKWiU and VAT come first.
-        hc.keys("1 C 1 F4 Enter Enter Enter Enter Enter Enter Enter Enter");
+        // In use: the key is not offered; the name, unit, PKWiU, VAT, group, GTU, purchase prices
+        // and margin come first; the net price is typed (J_PZ "N").
+        J_PZ = "N";
+        hc.keys("1 C 1 F4 Enter Enter Enter Enter Enter Enter Enter Enter Enter");
         hc.type(c.price);
         hc.keys("Ctrl-W");
         hc.pause(4);

@@ -142,4 +142,77 @@ TEST_F(StockProcessTest, TwoCopiesAddingTheSameKeyEndWithOneCard) {
     EXPECT_EQ(same, 1);
 }
 
+// A bulk tool changes every card or none: while another copy holds one card (and posts a receipt
+// on it), the tool says the table is busy and writes nothing; run again afterwards it changes all
+// the cards and the other copy's quantity stays.
+TEST_F(StockProcessTest, BulkToolsChangeAllCardsOrNoneAndKeepAnotherCopysPosting) {
+    struct Tool {
+        const char* what;
+        const char* keys;  // the tool, its box and its confirmation
+        const char* field;
+        const char* before;
+        const char* after;
+    } const tools[] = {
+        {"raise by 10 per cent", "Shift-F2 1 0 Enter", "CENA2", "123.00", "135.30"},
+        {"VAT 23 to 8 keeping the net", "Alt-F6 Enter 8 Enter Enter Enter Enter Enter Enter Enter N Enter T",
+         "CENA2", "123.00", "108.00"},
+    };
+    for (const Tool& t : tools) {
+        SCOPED_TRACE(t.what);
+        reset_workareas();
+        DBSELECTAREA(1);
+        ASSERT_TRUE(NET_USE("firma", "firma", false, 1));
+        std::vector<CardFields> all;
+        for (int i = 1; i <= 20; ++i) {
+            char code[16];
+            std::snprintf(code, sizeof code, "B%04d", i);
+            CardFields c = card("1", code, "TOWAR " + std::to_string(i));
+            c.push_back({"CENA", Decimal(100)});
+            c.push_back({"CENA2", Decimal(123)});
+            all.push_back(c);
+        }
+        make_as("24\\01", all);
+        open_as();
+        for (const char* f : {"locked", "release"}) std::filesystem::remove(f);
+        const pid_t pid = child([this] {
+            ASSERT_TRUE(go("1", "B0007"));
+            ASSERT_TRUE(REC_LOCK(5));
+            FIELDPUT("ILOSC", field_number("ILOSC") + Decimal(5));
+            DBCOMMIT();
+            std::ofstream("locked") << "x";
+            for (int i = 0; i < 2000 && !std::filesystem::exists("release"); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            DBUNLOCK();
+        });
+        for (int i = 0; i < 2000 && !std::filesystem::exists("locked"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(std::filesystem::exists("locked"));
+        int changed_while_locked = -1;
+        SETKEY(K_ALT_X, [&] {
+            changed_while_locked = 0;
+            const long here = RECNO();
+            DBEVAL([&] { changed_while_locked += field_number(t.field) != Decimal::val(t.before); });
+            DBGOTO(here);
+            std::ofstream("release") << "x";
+            EXPECT_EQ(wait_for(pid), 0);
+        });
+        const std::size_t from = hc.backend().waits().size();
+        hc.keys(t.keys);
+        hc.pause(10);  // the lock's ten half-second tries, then the busy message
+        hc.keys("Alt-X");
+        hc.keys(t.keys);
+        hc.pause(4);
+        hc.keys("Esc");
+        DBU_AS();
+        EXPECT_EQ(changed_while_locked, 0) << "nothing written while a card was held";
+        EXPECT_TRUE(shown("Kartoteka zajeta", from));
+        EXPECT_TRUE(shown("Zmienilem 20 pozycji", from));
+        long right = 0;
+        DBEVAL([&] { right += field_number(t.field) == Decimal::val(t.after); });
+        EXPECT_EQ(right, 20);
+        ASSERT_TRUE(go("1", "B0007"));
+        EXPECT_EQ(field_number("ILOSC"), Decimal(5)) << "the other copy's receipt survives";
+    }
+}
+
 }  // namespace
