@@ -94,8 +94,13 @@ TEST_F(HeaderTest, AShortCodeOpensThePickerAndTheChosenCustomerFillsTheHeader) {
     EXPECT_NE(snap(1).find("FIRMA ABC"), std::string::npos) << "the header took the customer\n" << snap(1);
     EXPECT_EQ(M_ODB, "ABC00001");
     EXPECT_TRUE(told("Zmien termin zaplaty")) << "the customer pays by transfer";
-    for (const auto& e : fs::recursive_directory_iterator(dir.path().parent_path(), fs::directory_options::skip_permission_denied))
+    // The data folder and the folders ".." leads to from it and from the current folder; not the
+    // whole temporary folder, whose other tests' files come and go meanwhile.
+    for (const auto& e : fs::recursive_directory_iterator(dir.path(), fs::directory_options::skip_permission_denied))
         EXPECT_NE(e.path().filename(), "x.txt") << "a path in the remarks is text";
+    for (const fs::path& up : {dir.path().parent_path(), dir.path().parent_path().parent_path(), fs::current_path().parent_path(),
+                               fs::current_path().parent_path().parent_path()})
+        EXPECT_FALSE(fs::exists(up / "x.txt")) << up;
 }
 
 TEST_F(HeaderTest, WithTheTaxNumberFieldTheNumberFindsTheCustomer) {
