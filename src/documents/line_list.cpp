@@ -67,7 +67,8 @@ void key_line(const Kind& k) {
     std::string keys = KLUCZ == 1 ? "F1-Pomoc                                     F5-DRUK               "
                                   : "F1-Pomoc                F4-Edycja nag\x9Dowka   F5-DRUK               ";
     if (k.sale() || k.combined() || k.moves()) keys.replace(11, 10, " F2-Rabat ");
-    DEVOUT(padded(keys, 79));
+    // The whole row: the frame's "Esc-Wyjscie" of the header ends in the last column.
+    DEVOUT(padded(keys, 80));
 }
 
 bool last_line_complete() {
