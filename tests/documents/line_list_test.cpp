@@ -2,6 +2,9 @@
 // during entry, and a move.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "documents/header.h"
 #include "documents/lines.h"
 #include "line_reserve_fixture.h"
 #include "session/program.h"
@@ -170,3 +173,29 @@ TEST_F(LineListTest, AMoveReservesAndRefusesTheSameWarehouse) {
 }
 
 }  // namespace
+
+// Until documents can be saved, the editor parks a list ended with items in it: the lines wait in
+// the parked entries and the stock they held is free for the other copies.
+TEST_F(LineListTest, TheEditorParksFinishedLinesInsteadOfLosingThem) {
+    add_kind("FV", "FAKTURA VAT", 'R', 'S');
+    M_RD = "FV ";
+    hc.type("AAA001");
+    hc.keys("Enter");
+    hc.type("3");
+    hc.keys("Enter Enter Esc");
+    hc.pause(2);  // "Funkcja niedostepna w tej wersji"
+    EXPECT_EQ(edit_lines(), LineOutcome::Parked);
+    EXPECT_EQ(card("AAA001", "REZERWA0"), Decimal(0));
+    EXPECT_FALSE(entry_has_lines());
+    bool parked = false;
+    for (const auto& e : std::filesystem::directory_iterator("rob0")) parked = parked || e.path().extension() == ".dbf";
+    EXPECT_TRUE(parked);
+}
+
+// An entry with nothing typed simply ends.
+TEST_F(LineListTest, TheEditorLeavesAnEmptyEntry) {
+    add_kind("FV", "FAKTURA VAT", 'R', 'S');
+    M_RD = "FV ";
+    hc.keys("Esc Esc");
+    EXPECT_EQ(edit_lines(), LineOutcome::Leave);
+}
