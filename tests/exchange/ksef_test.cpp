@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "exchange/ksef_answers.h"
 #include "exchange/ksef_client.h"
 #include "exchange/ksef_config.h"
 #include "exchange/ksef_queue.h"
@@ -42,6 +43,18 @@ TEST(KsefNumber, ChecksLengthShapeAndCrc) {
     for (const char* bad : {"5265877635-20250826-0100001AF629-AE", "5265877635-20250826-0100001af629-AF",
                             "5265877635-20250826-0100001AF629AF", "", "5265877635_20250826-0100001AF629-AF"})
         EXPECT_FALSE(ksef_number_valid(bad)) << bad;
+}
+
+// The ministry's answers in an unexpected shape give a transient error, never a wrong code or
+// undefined behaviour (a code of 4.4e20 once reached an int conversion).
+TEST(KsefAnswers, CodesThatAreNotWholeNumbersAreNotTrusted) {
+    EXPECT_EQ(parse_invoice_status(R"({"status":{"code":440,"extensions":{"originalKsefNumber":"N1"}},"ksefNumber":"N0"})").ksef_number, "N1");
+    EXPECT_EQ(parse_invoice_status(R"({"status":{"description":"x"}})").code, 0);
+    for (const char* body : {R"({"status":{"code":440000000000000329737}})", R"({"status":{"code":-3000000000}})",
+                             R"({"status":{"code":"440"}})", R"({"status":{"code":4.5}})", R"({"status":[]})", "not json"})
+        EXPECT_THROW(parse_invoice_status(body), KsefError) << body;
+    EXPECT_EQ(ksef_error_text(R"({"exception":{"exceptionDetailList":[{"exceptionCode":1e30,"exceptionDescription":"x"}]}})"), "0 x");
+    EXPECT_EQ(ksef_error_text(R"({"exception":{"exceptionDetailList":[{"exceptionCode":21405,"exceptionDescription":"x"}]}})"), "21405 x");
 }
 
 TEST(KodI, LinkFromNipDateAndTheXmlHash) {
