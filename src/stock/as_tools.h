@@ -36,6 +36,10 @@ int cn_change();
 int foreign_prices();
 // Ctrl-F9: 1 net price 0, 2 net price below the larger purchase price, 3 no average price.
 int price_checks();
+// Alt-F3 (as_import.cpp): sale prices and missing cards from the cards table of another folder.
+int import_prices();
+// The lowest level capped at level 1 on the current (locked) card; whether it wrote anything.
+bool cap_card_fields();
 bool price_check_matches(int choice, const platform::Decimal& cena, const platform::Decimal& cena0,
                          const platform::Decimal& cena_pz);
 // Ctrl-F2 and Alt-F2 (as_barcode_tools.cpp); the mark of a card's creation in the Alt-F2 list:
