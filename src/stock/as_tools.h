@@ -46,6 +46,8 @@ bool price_check_matches(int choice, const platform::Decimal& cena, const platfo
 // "***" today, "**" yesterday, "*" the day before.
 int fill_barcodes();
 int duplicate_barcodes();
+// Ctrl-F3: the cards holding a code in the period folders of a range of months (only read).
+int barcode_history();
 std::string age_mark(platform::Date today, platform::Date created);
 
 // Applies `change` to every card of the operator's warehouses that meets `match`, under the table

@@ -98,10 +98,11 @@ CardFile screen() {
         {K_ALT_F2, duplicate_barcodes},
         {K_CTRL_F9, price_checks},
         {K_ALT_F3, import_prices, true},
+        {K_CTRL_F3, barcode_history},
     };
     // Keys on the help list whose function this version lacks.
     for (int k : {K_ALT_B, K_ALT_G, K_ALT_H, K_ALT_M, K_ALT_Q, K_ALT_Y, K_ALT_W, K_F12, K_CTRL_F12,
-                  K_ALT_F12, K_SH_F12, K_ALT_F1, K_CTRL_F3, K_ALT_U,
+                  K_ALT_F12, K_SH_F12, K_ALT_F1, K_ALT_U,
                   static_cast<int>('@'), static_cast<int>('|'), K_CTRL_K})
         s.keys.push_back({k, unavailable});
     return s;
