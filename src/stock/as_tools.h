@@ -48,6 +48,12 @@ int fill_barcodes();
 int duplicate_barcodes();
 // Ctrl-F3: the cards holding a code in the period folders of a range of months (only read).
 int barcode_history();
+// Alt-F1 (as_scanner.cpp): the scanner mode on or off, its mark "scaner" on the title bar; while
+// it is on, a key for which scanner_key() holds starts a code for the current card.
+int switch_scanner();
+void show_scanner_mark();
+bool scanner_key(int key);
+int scanned_code(int key);
 std::string age_mark(platform::Date today, platform::Date created);
 
 // Applies `change` to every card of the operator's warehouses that meets `match`, under the table

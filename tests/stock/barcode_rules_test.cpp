@@ -181,3 +181,26 @@ TEST_F(BarcodeTest, CtrlF3FindsACodeInEarlierMonths) {
 }
 
 }  // namespace
+
+namespace {
+
+// Alt-F1: in scanner mode a digit typed on the list starts a code for the current card; a code
+// another card holds is refused; with the mode off the digits search again.
+TEST_F(BarcodeTest, ScannerModeStoresAFreeCodeAndRefusesATakenOne) {
+    make_as("24\\01", {coded("1", "A1", ""), coded("1", "A2", "777"), coded("1", "A3", "")});
+    open_as();
+    hc.keys("Alt-F1 0 5 9 0 1 Enter");
+    hc.pause(1);
+    hc.keys("Down Down 7 7 7 Enter");  // A2 holds 777
+    hc.pause(3);
+    hc.keys("N Alt-F1 Down 1 Esc");
+    DBU_AS();
+    EXPECT_TRUE(shown("scaner"));
+    EXPECT_EQ(code_of("1", "A1"), "5901") << "the leading 0 dropped";
+    EXPECT_TRUE(shown("MASZ JUZ TAKI KOD !"));
+    EXPECT_TRUE(shown("Wyznaczyc inny wolny numer ?"));
+    EXPECT_EQ(code_of("1", "A2"), "777");
+    EXPECT_EQ(code_of("1", "A3"), "");
+}
+
+}  // namespace
