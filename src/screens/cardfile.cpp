@@ -102,7 +102,7 @@ int callback(Running& r, int mode) {
     }
     const CardKey* own = nullptr;
     for (const CardKey& k : r.s.keys)
-        if (k.key == key) own = &k;
+        if (k.key == key && (!k.active || k.active())) own = &k;
     const bool search = !own && !FILTRUJ && (key == K_BS || is_search_char(key));
     if (!search) typeahead_clear(r.search);
     if (mode != DE_EXCEPT || ZERO) key_line_row(r);

@@ -37,6 +37,9 @@ struct CardKey {
     std::function<int()> action;
     bool changes_data = false;  // does nothing in a month other than the current one
     bool window = true;         // works over a saved screen, restored afterwards
+    // When set and false, the key is not the screen's now and goes on as if it had none (e.g. a
+    // digit that is a scanner's only while a scanner mode is on, the type-ahead otherwise).
+    std::function<bool()> active{};
 };
 
 struct CardFile {

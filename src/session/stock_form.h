@@ -14,5 +14,7 @@ SESSION_VAR(platform::Decimal, L_MARZA, platform::Decimal(0));
 SESSION_VAR(platform::Decimal, LX_MARZA, platform::Decimal(0));
 SESSION_VAR(platform::Decimal, L_MARZA_UZ, platform::Decimal(0));
 SESSION_VAR(std::string, LM_PODATEK0, "");
+// Alt-F1 of the stock cards: a key typed on the list is the start of a scanned bar code.
+SESSION_VAR(bool, SCANNER_MODE, false);
 
 }  // namespace sklad

@@ -58,16 +58,17 @@ void put_if_changed(const char* field, const Decimal& value) {
     if (field_number(field) != value) FIELDPUT(field, value);
 }
 
+}  // namespace
+
 // Level 1 above the lowest level never survives a bulk write.
-void cap_card() {
-    if (!has("CENAM") || !has("CENA2M")) return;
+bool cap_card_fields() {
+    if (!has("CENAM") || !has("CENA2M")) return false;
     LevelPrices p{field_number("CENA"), field_number("CENA2"), field_number("CENAM"), field_number("CENA2M")};
-    if (!cap_lowest(p)) return;
+    if (!cap_lowest(p)) return false;
     FIELDPUT("CENAM", p.cenam);
     FIELDPUT("CENA2M", p.cena2m);
+    return true;
 }
-
-}  // namespace
 
 long each_card(const std::function<bool()>& match, const std::function<bool()>& change) {
     if (!FIL_LOCK(5.0)) {  // 10 half-second attempts
@@ -85,7 +86,7 @@ long each_card(const std::function<bool()>& match, const std::function<bool()>& 
             _OKNO_("Zmieniam " + std::to_string(i) + " z " + std::to_string(records.size()) + " ...", "...");
         DBGOTO(records[i]);
         if (!match() || !change()) continue;
-        cap_card();
+        cap_card_fields();
         ++changed;
     }
     DBCOMMIT();

@@ -11,6 +11,7 @@
 #include "session/program.h"
 #include "session/screens.h"
 #include "session/settings.h"
+#include "stock/as_barcode.h"
 #include "stock/as_form.h"
 #include "stock/as_help.h"
 #include "stock/as_rules.h"
@@ -203,7 +204,15 @@ int quick_add() {
     for (const auto& [f, v] : copied) FIELDPUT(f, v);
     if (has("OP")) FIELDPUT("OP", Decimal(1));
     if (has("DATA_INI")) FIELDPUT("DATA_INI", DATE());
-    if (has("KOD13")) FIELDPUT("KOD13", *memvar_get("M_NKOD13"));
+    if (has("KOD13")) {  // stored as the stock-card form stores a typed code
+        const auto typed = memvar_get("M_NKOD13");
+        std::string code = scale_label(
+            stored_barcode(typed && std::holds_alternative<std::string>(*typed) ? std::get<std::string>(*typed) : "",
+                           J_KOD13ZN == "T"),
+            J_KOD13W);
+        code.resize(field_text("KOD13").size(), ' ');
+        FIELDPUT("KOD13", code);
+    }
     DBCOMMIT();
     DBUNLOCK();
     return BL_REFRESH;

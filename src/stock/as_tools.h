@@ -36,12 +36,24 @@ int cn_change();
 int foreign_prices();
 // Ctrl-F9: 1 net price 0, 2 net price below the larger purchase price, 3 no average price.
 int price_checks();
+// Alt-F3 (as_import.cpp): sale prices and missing cards from the cards table of another folder.
+int import_prices();
+// The lowest level capped at level 1 on the current (locked) card; whether it wrote anything.
+bool cap_card_fields();
 bool price_check_matches(int choice, const platform::Decimal& cena, const platform::Decimal& cena0,
                          const platform::Decimal& cena_pz);
 // Ctrl-F2 and Alt-F2 (as_barcode_tools.cpp); the mark of a card's creation in the Alt-F2 list:
 // "***" today, "**" yesterday, "*" the day before.
 int fill_barcodes();
 int duplicate_barcodes();
+// Ctrl-F3: the cards holding a code in the period folders of a range of months (only read).
+int barcode_history();
+// Alt-F1 (as_scanner.cpp): the scanner mode on or off, its mark "scaner" on the title bar; while
+// it is on, a key for which scanner_key() holds starts a code for the current card.
+int switch_scanner();
+void show_scanner_mark();
+bool scanner_key(int key);
+int scanned_code(int key);
 std::string age_mark(platform::Date today, platform::Date created);
 
 // Applies `change` to every card of the operator's warehouses that meets `match`, under the table

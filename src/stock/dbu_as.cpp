@@ -1,4 +1,6 @@
 // The stock-card screen: the card-file screen over `as`.
+#include <algorithm>
+
 #include "data/access.h"
 #include "data/engine.h"
 #include "operators/rights.h"
@@ -64,7 +66,10 @@ CardFile screen() {
     };
     s.fields = as_form_fields();
     s.form = {[](std::string_view c) { AS_ED_KOD(c); }, AS_ED_RESZTA};
-    s.read = AS_READ;
+    s.read = [] {
+        AS_READ();
+        show_scanner_mark();
+    };
     s.start = start;
     s.default_filter = default_filter;
     s.search = {{9, 0, "", true, {}}, {30, 11, "", false, {}}};
@@ -97,10 +102,17 @@ CardFile screen() {
         {K_CTRL_F2, fill_barcodes, true},
         {K_ALT_F2, duplicate_barcodes},
         {K_CTRL_F9, price_checks},
+        {K_ALT_F3, import_prices, true},
+        {K_CTRL_F3, barcode_history},
+        {K_ALT_F1, switch_scanner, false, false},
     };
+    // In scanner mode a typed character starts a code; the screen's own keys ("*", "$") keep theirs.
+    for (int k = 32; k < 256; ++k)
+        if (std::none_of(s.keys.begin(), s.keys.end(), [k](const CardKey& c) { return c.key == k; }))
+            s.keys.push_back({k, [k] { return scanned_code(k); }, true, true, [k] { return scanner_key(k); }});
     // Keys on the help list whose function this version lacks.
-    for (int k : {K_ALT_F3, K_ALT_B, K_ALT_G, K_ALT_H, K_ALT_M, K_ALT_Q, K_ALT_Y, K_ALT_W, K_F12, K_CTRL_F12,
-                  K_ALT_F12, K_SH_F12, K_ALT_F1, K_CTRL_F3, K_ALT_U,
+    for (int k : {K_ALT_B, K_ALT_G, K_ALT_H, K_ALT_M, K_ALT_Q, K_ALT_Y, K_ALT_W, K_F12, K_CTRL_F12,
+                  K_ALT_F12, K_SH_F12, K_ALT_U,
                   static_cast<int>('@'), static_cast<int>('|'), K_CTRL_K})
         s.keys.push_back({k, unavailable});
     return s;

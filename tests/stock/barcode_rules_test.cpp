@@ -42,6 +42,7 @@ TEST(Barcodes, GeneratorSequenceFromAFixedSeed) {
 }
 
 // The automatic codes and the bar-code keys over a table that has KOD13.
+#include <filesystem>
 #include <fstream>
 
 #include "session/settings.h"
@@ -150,6 +151,56 @@ TEST(BarcodeAge, MarksCardsCreatedInTheLastThreeDays) {
     EXPECT_EQ(age_mark(today, today - 2), "*");
     EXPECT_EQ(age_mark(today, today - 3), "");
     EXPECT_EQ(age_mark(today, platform::Date()), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl-F3 reads the period folders of the months asked for (by default up to the end of the last
+// month); a damaged month is named and the search goes on.
+TEST_F(BarcodeTest, CtrlF3FindsACodeInEarlierMonths) {
+    make_as("23\\11", {coded("1", "A1", "5901234"), coded("1", "A2", "777")});
+    make_as("23\\12", {coded("2", "B7", "5901234")});
+    std::filesystem::create_directories(host_path("23\\10"));
+    std::ofstream(host_path("23\\10\\as.dbf")) << "not a table";
+    make_as("24\\01", {coded("1", "A1", "5901234")});
+    open_as();
+    hc.keys("Ctrl-F3 0 5 9 0 1 2 3 4 Enter Enter Enter");
+    hc.pause(1);
+    hc.keys("Esc");
+    hc.pause(1);
+    hc.keys("Esc");
+    DBU_AS();
+    EXPECT_TRUE(shown("10.23  23\\10\\as.dbf uszkodzony"));
+    EXPECT_TRUE(shown("11.23  1 A1        TOWAR A1"));
+    EXPECT_TRUE(shown("12.23  2 B7        TOWAR B7"));
+    EXPECT_FALSE(shown("TOWAR A2"));
+    EXPECT_FALSE(shown("01.24  1 A1")) << "the open month is past the range";
+    EXPECT_TRUE(shown("KONIEC"));
+}
+
+}  // namespace
+
+namespace {
+
+// Alt-F1: in scanner mode a digit typed on the list starts a code for the current card; a code
+// another card holds is refused; with the mode off the digits search again.
+TEST_F(BarcodeTest, ScannerModeStoresAFreeCodeAndRefusesATakenOne) {
+    make_as("24\\01", {coded("1", "A1", ""), coded("1", "A2", "777"), coded("1", "A3", "")});
+    open_as();
+    hc.keys("Alt-F1 0 5 9 0 1 Enter");
+    hc.pause(1);
+    hc.keys("Down Down 7 7 7 Enter");  // A2 holds 777
+    hc.pause(3);
+    hc.keys("N Alt-F1 Down 1 Esc");
+    DBU_AS();
+    EXPECT_TRUE(shown("scaner"));
+    EXPECT_EQ(code_of("1", "A1"), "5901") << "the leading 0 dropped";
+    EXPECT_TRUE(shown("MASZ JUZ TAKI KOD !"));
+    EXPECT_TRUE(shown("Wyznaczyc inny wolny numer ?"));
+    EXPECT_EQ(code_of("1", "A2"), "777");
+    EXPECT_EQ(code_of("1", "A3"), "");
 }
 
 }  // namespace

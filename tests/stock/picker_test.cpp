@@ -1,6 +1,8 @@
 // The item picker.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "screens/help.h"
 #include "session/program.h"
 #include "session/screens.h"
@@ -41,6 +43,19 @@ TEST_F(PickerTest, QuickAddProposesACodeBetweenNeighbours) {
     ASSERT_TRUE(go("1", "A150"));
     EXPECT_EQ(text("NAZWA"), "DRUGI") << "the current card's description";
     EXPECT_EQ(FD("DATA_INI"), Date::from_ymd(2024, 1, 15));
+}
+
+// A code typed in the quick add is stored as the card form stores it: the number, zeros dropped.
+TEST_F(PickerTest, QuickAddStoresTheTypedBarCodeAsTheCardFormDoes) {
+    std::ofstream("KOD13.TXT") << "";
+    make_as("24\\01", {card("1", "A100", "PIERWSZY"), card("1", "A200", "DRUGI")});
+    open_as();
+    M_MAG = "1";
+    M_INDEKS = "A200    ";
+    hc.keys("F5 Enter Enter 0 0 5 9 0 1 Enter T Esc");
+    AS_HELP();
+    ASSERT_TRUE(go("1", "A150"));
+    EXPECT_EQ(text("KOD13"), "5901");
 }
 
 TEST_F(PickerTest, IssuesShowOnlyWhatCanBeIssued) {
