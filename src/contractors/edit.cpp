@@ -17,11 +17,6 @@ namespace sklad {
 
 namespace {
 
-std::string text_var(std::string_view name) {
-    const auto v = memvar_get(name);
-    return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : std::string();
-}
-
 // A typed code: left-trimmed, padded to 8.
 std::string code_of(std::string_view typed) {
     std::string c(typed.substr(std::min(typed.size(), typed.find_first_not_of(' '))));
@@ -71,7 +66,7 @@ int EDIT_ZO() {
     if (code_free) {
         form_show({ZO_ED_RESZTA});
         form_edit({ZO_ED_KOD});
-        const std::string code = code_of(text_var("M_ODB"));
+        const std::string code = code_of(memvar_text("M_ODB"));
         memvar_put("M_ODB", code);
         if (code != old_code && !blank(code) && code_taken(code, RECNO())) {
             TONE(800, 1);
@@ -97,17 +92,17 @@ int DOPISZ_ZO(bool from_template) {
     }
     form_show({ZO_ED_RESZTA});
     form_edit({ZO_ED_KOD});
-    const std::string code = code_of(text_var("M_ODB"));
+    const std::string code = code_of(memvar_text("M_ODB"));
     memvar_put("M_ODB", code);
     if (blank(code)) return DE_REFRESH;
     if (seek_code(code)) return DE_REFRESH;  // the contractor is there already: the screen shows it
     form_show({ZO_ED_KOD});
     form_edit({ZO_ED_RESZTA});
-    if (FIELDPOS("NODB") == 0 || blank(text_var("M_NODB"))) {
+    if (FIELDPOS("NODB") == 0 || blank(memvar_text("M_NODB"))) {
         DBGOTO(before);
         return DE_REFRESH;
     }
-    switch (append_contractor(code, text_var("M_REGON"))) {
+    switch (append_contractor(code, memvar_text("M_REGON"))) {
         case AppendResult::Added: DBGOTO(before); break;
         case AppendResult::CodeTaken: break;  // the screen shows the contractor that has the code
         case AppendResult::NipTaken: _OKNO_("Masz juz taki NIP"); break;

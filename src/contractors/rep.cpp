@@ -28,15 +28,6 @@ void add(Names& names, std::string_view name) {
     if (FIELDPOS(name) > 0 && !listed(names, name)) names.emplace_back(name);
 }
 
-std::string text_var(std::string_view name) {
-    const auto v = memvar_get(name);
-    return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : std::string();
-}
-Decimal number_var(std::string_view name) {
-    const auto v = memvar_get(name);
-    return v && std::holds_alternative<Decimal>(*v) ? std::get<Decimal>(*v) : Decimal();
-}
-
 // The pseudo-customers of retail sales and card payments never keep a tax number.
 bool pseudo_customer(std::string_view code) {
     const std::string c = platform::text::trim(code);
@@ -47,9 +38,9 @@ bool pseudo_customer(std::string_view code) {
 // characters changes its digits only with right 7. Adds the message to show after the write.
 void tax_number_rule(Names& changed, bool new_record, std::vector<std::string>& messages) {
     if (FIELDPOS("REGON") == 0) return;
-    const std::string code = listed(changed, "ODB") ? text_var("M_ODB") : field_text("ODB");
+    const std::string code = listed(changed, "ODB") ? memvar_text("M_ODB") : field_text("ODB");
     const std::string stored = field_text("REGON");
-    std::string nip = listed(changed, "REGON") ? text_var("M_REGON") : stored;
+    std::string nip = listed(changed, "REGON") ? memvar_text("M_REGON") : stored;
     if (platform::text::trim(nip).size() < 6 || pseudo_customer(code)) nip = std::string(nip.size(), ' ');
     if (!new_record && listed(changed, "REGON") && platform::text::trim(stored).size() > 9 &&
         nip_digits(nip) != nip_digits(stored)) {
@@ -69,10 +60,10 @@ void tax_number_rule(Names& changed, bool new_record, std::vector<std::string>& 
 void payment_days_rule(Names& changed) {
     if (FIELDPOS("TEZ") == 0) return;
     const std::string spz = FIELDPOS("SPZ") == 0 ? std::string(" ")
-                            : listed(changed, "SPZ") ? text_var("M_SPZ")
+                            : listed(changed, "SPZ") ? memvar_text("M_SPZ")
                                                      : field_text("SPZ");
     const Decimal stored = field_number("TEZ");
-    Decimal days = listed(changed, "TEZ") ? number_var("M_TEZ") : stored;
+    Decimal days = listed(changed, "TEZ") ? memvar_number("M_TEZ") : stored;
     const bool deferred = !spz.empty() && std::string_view("PTHF").find(spz[0]) != std::string_view::npos;
     if (!deferred || days < Decimal(0)) days = Decimal(0);
     memvar_put("M_TEZ", days);

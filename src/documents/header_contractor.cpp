@@ -43,11 +43,6 @@ std::string padded(std::string s, std::size_t width) {
     return s;
 }
 
-std::string text_var(const std::string& name) {
-    const auto v = memvar_get(name);
-    return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : std::string();
-}
-
 char letter(const std::string& s) { return s.empty() ? ' ' : s[0]; }
 
 void twice(const char* text) {
@@ -283,13 +278,13 @@ bool SPR_NODB() {
         changed = true;
     };
     for (const char* name : {"NODB", "NODB1", "NODB2", "KODB", "MODB", "UODB"})
-        if (KLUCZ != 1 || trim(field_text(name)).empty()) put(name, text_var(std::string("M_") + name));
+        if (KLUCZ != 1 || trim(field_text(name)).empty()) put(name, memvar_text(std::string("M_") + name));
     std::string nip = trim(M_REGON);
     if (nip.size() < 6 || M_ODB == "DETAL   " || trim(M_ODB) == "POLKARD") nip.clear();
     if (!nip.empty()) put("REGON", nip);
     if (changed) put("NIP_KRAJ", M_NIP_KRAJ);
     for (const char* name : {"TEL", "BODB", "NRBO", "KOMU"}) {
-        const std::string v = text_var(std::string("M_") + name);
+        const std::string v = memvar_text(std::string("M_") + name);
         if (!trim(v).empty()) put(name, v);
     }
     if (opis_has(k->opis, Keyword::Farmer) && !M_ODBIORCA.starts_with("\xF1") && !M_ODBIORCA.starts_with("^") &&

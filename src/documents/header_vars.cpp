@@ -47,11 +47,6 @@ std::string padded(std::string s, std::size_t width) {
     return s;
 }
 
-std::string text_var(const std::string& name) {
-    const auto v = memvar_get(name);
-    return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : std::string();
-}
-
 // A contractor of the pseudo kind (PARAGON, POLKARD, DETAL) in the kind's class table, created
 // with its code as its name when missing; the header's variables are left as they were.
 void ensure_contractor(const Kind& k, const std::string& code) {
@@ -100,7 +95,7 @@ void PUSTY_NAG() {
     for (const char* name : {"ODB", "NODB", "NODB1", "NODB2", "KODB", "MODB", "UODB", "NIP_KRAJ", "REGON", "ODBIORCA",
                              "ODBIORC1", "WALUTA", "KIER", "KOMU", "TEL", "BODB", "NRBO"}) {
         const std::string var = std::string("M_") + name;
-        memvar_put(var, std::string(text_var(var).size(), ' '));
+        memvar_put(var, std::string(memvar_text(var).size(), ' '));
     }
     M_KURS = M_DOLAR = M_RABAT = M_RABAT2 = M_RABAT3 = M_RABAT4 = Decimal();
     M_WYDRUKOWANY = M_WZNOWIONY = false;
@@ -149,7 +144,7 @@ void contractor_into_header(bool names_from_file) {
     if (!seek_code(M_ODB)) return;
     for (const char* name : {"NODB", "NODB1", "NODB2", "KODB", "MODB", "UODB", "REGON", "NIP_KRAJ"}) {
         const std::string var = std::string("M_") + name;
-        if (FIELDPOS(name) && (names_from_file || trim(text_var(var)).empty())) memvar_put(var, FIELDGET(name));
+        if (FIELDPOS(name) && (names_from_file || trim(memvar_text(var)).empty())) memvar_put(var, FIELDGET(name));
     }
     for (const std::string& name : contractor_own_fields())
         if (FIELDPOS(name)) memvar_put("M_" + name, FIELDGET(name));

@@ -93,6 +93,16 @@ std::optional<Value> memvar_get(std::string_view name) {
     return std::visit(Reader{}, it->second);
 }
 
+std::string memvar_text(std::string_view name) {
+    const auto v = memvar_get(name);
+    return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : std::string();
+}
+
+Decimal memvar_number(std::string_view name) {
+    const auto v = memvar_get(name);
+    return v && std::holds_alternative<Decimal>(*v) ? std::get<Decimal>(*v) : Decimal();
+}
+
 bool memvar_put(std::string_view name, const Value& v) {
     auto it = registry().find(key(name));
     if (it == registry().end()) return false;

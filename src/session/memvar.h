@@ -32,6 +32,9 @@ bool register_session_state(ResetRoutine reset);
 
 // Value of a variable (typed global or one created at run time); nullopt when there is none.
 std::optional<Value> memvar_get(std::string_view name);
+// The text or the number a variable holds; "" or 0 when there is none or it holds another type.
+std::string memvar_text(std::string_view name);
+Decimal memvar_number(std::string_view name);
 // Assigns an existing variable, converting numbers to the global's type; false when there is none
 // or the type does not fit (text into a number...).
 bool memvar_put(std::string_view name, const Value& v);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/text/basic.h"
 #include "data/access.h"
 #include "data/engine.h"
 #include "data/settings_file.h"
@@ -36,23 +37,7 @@ namespace {
 
 bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
-std::string trimmed(std::string s) {
-    s.erase(0, std::min(s.size(), s.find_first_not_of(' ')));
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
-
-std::string text_var(const char* name) {
-    const auto v = memvar_get(name);
-    return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : std::string();
-}
-
-Decimal number_var(const char* name) {
-    const auto v = memvar_get(name);
-    return v && std::holds_alternative<Decimal>(*v) ? std::get<Decimal>(*v) : Decimal(0);
-}
-
-bool yes(const char* name) { return trimmed(text_var(name)) == "T"; }
+bool yes(const char* name) { return platform::text::trim(memvar_text(name)) == "T"; }
 
 void put_if_changed(const char* field, const Decimal& value) {
     if (field_number(field) != value) FIELDPUT(field, value);
@@ -115,7 +100,7 @@ int raise_prices() {
                                  __GET(11, 11 + 10 + int(odb.size()) + 26, "M_PODWYZKA", "99");
                                  DISPOUTAT(11, 11 + 10 + int(odb.size()) + 28, "%");
                              }});
-    const Decimal k = number_var("M_PODWYZKA");
+    const Decimal k = memvar_number("M_PODWYZKA");
     if (!ok || k.is_zero() || !administrator_password()) return DE_REFRESH;
     report_changed(each_card([odb] { return blank(odb) || field_text("ODB") == odb; },
                              [k] {
@@ -160,14 +145,14 @@ void conditions_box(int row, bool more) {
 
 // The current card meets the conditions typed in the box.
 std::function<bool()> conditions_match() {
-    const std::string pkwiu = trimmed(text_var("M_W_PKWIU")), not_pkwiu = trimmed(text_var("M_W_NPKWIU")),
-                      mag = text_var("M_W_MAG"), pattern = text_var("M_W_IND"), group = trimmed(text_var("M_W_GR")),
-                      name = trimmed(text_var("M_W_NAZWA")), atest = trimmed(text_var("M_W_ATEST"));
+    const std::string pkwiu = platform::text::trim(memvar_text("M_W_PKWIU")), not_pkwiu = platform::text::trim(memvar_text("M_W_NPKWIU")),
+                      mag = memvar_text("M_W_MAG"), pattern = memvar_text("M_W_IND"), group = platform::text::trim(memvar_text("M_W_GR")),
+                      name = platform::text::trim(memvar_text("M_W_NAZWA")), atest = platform::text::trim(memvar_text("M_W_ATEST"));
     return [=] {
         const std::string pk = has("PKWIU") ? field_text("PKWIU") : "";
         return (pkwiu.empty() || pk.rfind(pkwiu, 0) == 0) && (not_pkwiu.empty() || pk.rfind(not_pkwiu, 0) != 0) &&
                (blank(mag) || field_text("MAG") == mag) && code_matches(pattern, field_text("INDEKS")) &&
-               (group.empty() || (has("T_W_O_K") && trimmed(field_text("T_W_O_K")) == group)) &&
+               (group.empty() || (has("T_W_O_K") && platform::text::trim(field_text("T_W_O_K")) == group)) &&
                (name.empty() || field_text("NAZWA").find(name) != std::string::npos) &&
                (atest.empty() || (has("ATEST") && field_text("ATEST").rfind(atest, 0) == 0));
     };
@@ -232,8 +217,8 @@ int change_vat() {
                                  __GET(13, 46, "M_W_NB", "!");
                              }});
     if (!ok) return DE_REFRESH;
-    const std::string from = written_code(text_var("M_VAT_Z")), to = written_code(text_var("M_VAT_NA"));
-    const bool rename = yes("M_W_NAZWY"), keep_net = trimmed(text_var("M_W_NB")) == "N";
+    const std::string from = written_code(memvar_text("M_VAT_Z")), to = written_code(memvar_text("M_VAT_NA"));
+    const bool rename = yes("M_W_NAZWY"), keep_net = platform::text::trim(memvar_text("M_W_NB")) == "N";
     if (from.empty() || to.empty() || (from == to && !rename)) {
         _OKNO_("NIE zmieniam");
         return DE_REFRESH;
@@ -261,7 +246,7 @@ int statutory_vat() {
                                  __GET(12, 46, "M_W_NB", "!");
                              }});
     if (!ok || !OKNO("Zmienic VAT 3->5,7->8,22->23", "N")) return DE_REFRESH;
-    const bool rename = yes("M_W_NAZWY"), keep_net = trimmed(text_var("M_W_NB")) == "N";
+    const bool rename = yes("M_W_NAZWY"), keep_net = platform::text::trim(memvar_text("M_W_NB")) == "N";
     const VatCodeRules rules = vat_code_rules();
     long renamed = 0;
     // Only the three historical rates move, compared by their numeric value; a code this rule does
@@ -293,7 +278,7 @@ int code_change(const char* field, const char* prompt, const char* question) {
                                  conditions_box(10, true);
                              }});
     if (!ok || !OKNO(question, "N")) return DE_REFRESH;
-    const std::string code = text_var(var.c_str());
+    const std::string code = memvar_text(var.c_str());
     report_changed(each_card(conditions_match(), [&] {
         if (field_text(field) == code) return false;
         FIELDPUT(field, code);
@@ -325,14 +310,14 @@ int foreign_prices() {
                                  __GET(11, 59, "M_W_RABAT", "99.99");
                              }});
     if (!ok) return DE_REFRESH;
-    const Decimal rate = number_var("M_KURS"), markup = number_var("M_W_MARZA"), discount = number_var("M_W_RABAT");
+    const Decimal rate = memvar_number("M_KURS"), markup = memvar_number("M_W_MARZA"), discount = memvar_number("M_W_RABAT");
     // The price is divided by the rate: a rate of 0 or below would make nonsense of every card.
     if (rate <= Decimal(0)) {
         _OKNO_("Kurs musi byc wiekszy od zera", 2.0);
         return DE_REFRESH;
     }
-    if (!OKNO("Przeliczyc cene3 po kursie " + trimmed(rate.str(12, 6)) + " ?", "N")) return DE_REFRESH;
-    const std::string currency = text_var("M_WALUTA");
+    if (!OKNO("Przeliczyc cene3 po kursie " + platform::text::trim(rate.str(12, 6)) + " ?", "N")) return DE_REFRESH;
+    const std::string currency = memvar_text("M_WALUTA");
     report_changed(each_card([] { return field_number("CENA") > Decimal(0); },
                              [&] {
                                  Decimal base = field_number("CENA");

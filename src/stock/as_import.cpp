@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/text/basic.h"
 #include "data/access.h"
 #include "data/catalogue.h"
 #include "data/engine.h"
@@ -31,19 +32,8 @@ void busy();
 
 namespace {
 
-std::string trimmed(std::string s) {
-    s.erase(0, std::min(s.size(), s.find_first_not_of(' ')));
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
-
-std::string text_var(const char* name) {
-    const auto v = memvar_get(name);
-    return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : std::string();
-}
-
 bool blank_value(const Value& v) {
-    return std::holds_alternative<std::string>(v) && trimmed(std::get<std::string>(v)).empty();
+    return std::holds_alternative<std::string>(v) && platform::text::trim(std::get<std::string>(v)).empty();
 }
 
 const char* const kNeeded[] = {"MAG", "INDEKS", "NAZWA", "CENA", "CENA2"};
@@ -59,7 +49,7 @@ struct Conditions {
         auto text = [&c](const char* f) {
             const auto it = c.find(f);
             return it != c.end() && std::holds_alternative<std::string>(it->second)
-                       ? trimmed(std::get<std::string>(it->second))
+                       ? platform::text::trim(std::get<std::string>(it->second))
                        : std::string();
         };
         return (mags.empty() || mags.find(text("MAG")) != std::string::npos) && text("INDEKS").rfind(prefix, 0) == 0 &&
@@ -125,7 +115,7 @@ bool apply(const SourceCard& c, bool prices_only) {
     };
     const std::string mag = std::get<std::string>(*get("MAG")).substr(0, 1);
     const std::string code = as_code(std::get<std::string>(*get("INDEKS")));
-    if (trimmed(code).empty() || !own_warehouse(mag)) return false;
+    if (platform::text::trim(code).empty() || !own_warehouse(mag)) return false;
     const bool priced = std::get<Decimal>(*get("CENA")) > Decimal(0);
     bool added = false;
     if (!DBSEEK(mag + code)) {
@@ -145,7 +135,7 @@ bool apply(const SourceCard& c, bool prices_only) {
     if (!prices_only) {
         for (const char* f : kCodes)
             if (const Value* v = get(f); v && !blank_value(*v)) changed |= put_if_changed(f, *v);
-        if (const Value* v = get("KOD13"); v && !blank_value(*v) && (priced || trimmed(field_text("KOD13")).empty()))
+        if (const Value* v = get("KOD13"); v && !blank_value(*v) && (priced || platform::text::trim(field_text("KOD13")).empty()))
             changed |= put_if_changed("KOD13", *v);
     }
     return cap_card_fields() || changed;
@@ -183,12 +173,12 @@ int import_prices() {
         SETCURSOR(SC_NONE);
         RESTSCREEN(under);
     }
-    std::string folder = trimmed(text_var("M_KSKAD"));
+    std::string folder = platform::text::trim(memvar_text("M_KSKAD"));
     if (LASTKEY() == K_ESC || folder.empty()) return DE_REFRESH;
     while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
-    const bool prices_only = text_var("M_KCENY") == "T";
-    const Conditions cond{trimmed(text_var("M_KMAG")), trimmed(text_var("M_KGRUPA")), trimmed(text_var("M_KGR")),
-                          trimmed(text_var("M_KODB"))};
+    const bool prices_only = memvar_text("M_KCENY") == "T";
+    const Conditions cond{platform::text::trim(memvar_text("M_KMAG")), platform::text::trim(memvar_text("M_KGRUPA")), platform::text::trim(memvar_text("M_KGR")),
+                          platform::text::trim(memvar_text("M_KODB"))};
     _OKNO_("Prosze czekac ...", "...");
     const std::optional<std::vector<SourceCard>> cards = read_source(folder, cond);
     if (!cards) return DE_REFRESH;

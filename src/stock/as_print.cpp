@@ -1,4 +1,5 @@
 // F9, F10, F11 on the stock cards: the stock list with its parameter form.
+#include "platform/text/basic.h"
 #include "data/access.h"
 #include "data/engine.h"
 #include "data/settings_file.h"
@@ -41,12 +42,6 @@ int choose(int row, int col, const std::vector<std::string>& items, int initial)
 
 bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
-std::string trimmed(std::string s) {
-    s.erase(0, std::min(s.size(), s.find_first_not_of(' ')));
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
-
 const std::vector<std::string> kParameters = {"J_ASW_NAG1", "J_ASW_NAG2", "J_ASW_NAG3", "J_ASW_POM", "J_ASW_CENA",
                                               "J_ASW_ILO",  "J_ASW_MAG",  "J_ASW_IND",  "J_ASW_NAZ", "J_ASW_VAT",
                                               "J_ASW_GR",   "J_ASW_MAR",  "J_ASW_KOD",  "J_ASW_WMAG", "J_ASW_PMAG",
@@ -88,13 +83,13 @@ bool selected(const std::string& skip) {
     if (!quantity_selected(J_ASW_ILO, shown_quantity())) return false;
     const std::string mag = field_text("MAG");
     if (!blank(J_ASW_MAG) && mag != J_ASW_MAG.substr(0, 1)) return false;
-    if (!blank(J_ASW_IND) && code.rfind(trimmed(J_ASW_IND), 0) != 0) return false;
-    if (!blank(J_ASW_NAZ) && field_text("NAZWA").rfind(trimmed(J_ASW_NAZ), 0) != 0) return false;
-    if (!blank(J_ASW_VAT) && trimmed(field_text("PODATEK0")) != trimmed(J_ASW_VAT)) return false;
-    const std::string group = has("T_W_O_K") ? trimmed(field_text("T_W_O_K")) : "";
-    if (!blank(J_ASW_GR) && group != trimmed(J_ASW_GR)) return false;
-    if (!blank(J_ASW_WMAG) && trimmed(J_ASW_WMAG).find(mag.front()) == std::string::npos) return false;
-    if (!blank(J_ASW_PMAG) && trimmed(J_ASW_PMAG).find(mag.front()) != std::string::npos) return false;
+    if (!blank(J_ASW_IND) && code.rfind(platform::text::trim(J_ASW_IND), 0) != 0) return false;
+    if (!blank(J_ASW_NAZ) && field_text("NAZWA").rfind(platform::text::trim(J_ASW_NAZ), 0) != 0) return false;
+    if (!blank(J_ASW_VAT) && platform::text::trim(field_text("PODATEK0")) != platform::text::trim(J_ASW_VAT)) return false;
+    const std::string group = has("T_W_O_K") ? platform::text::trim(field_text("T_W_O_K")) : "";
+    if (!blank(J_ASW_GR) && group != platform::text::trim(J_ASW_GR)) return false;
+    if (!blank(J_ASW_WMAG) && platform::text::trim(J_ASW_WMAG).find(mag.front()) == std::string::npos) return false;
+    if (!blank(J_ASW_PMAG) && platform::text::trim(J_ASW_PMAG).find(mag.front()) != std::string::npos) return false;
     if (!blank(J_ASW_PGR) && !group.empty() && J_ASW_PGR.find(group) != std::string::npos) return false;
     return true;
 }
@@ -126,11 +121,11 @@ int AS_WYDRUK(std::string_view mode) {
 
     const bool stocktaking = mode == "INWENTARYZACJA";
     const bool margins = J_ASW_MAR == "T" && PRAWA(9);
-    const std::string skip = trimmed(J_ASW_POM);
+    const std::string skip = platform::text::trim(J_ASW_POM);
     const std::string file = prepare_printout(spool_file());
     if (file.empty() || !INITDRUK(file)) return DE_REFRESH;
     for (const std::string& h : {J_ASW_NAG1, J_ASW_NAG2, J_ASW_NAG3})
-        if (!blank(h)) QOUT(trimmed(h));
+        if (!blank(h)) QOUT(platform::text::trim(h));
     QOUT("Data: " + DATE().dmy());
     QOUT(std::string(96, '-'));
     QOUT("M Indeks   Nazwa                          jm          Ilosc        Cena       Wartosc");

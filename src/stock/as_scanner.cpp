@@ -1,6 +1,7 @@
 // Alt-F1 of the stock-card screen: the scanner mode. While it is on, a key typed on the list (a
 // digit; any character when codes may hold letters) starts a bar code for the current card, as a
 // scanner sends it, instead of the type-ahead search.
+#include "platform/text/basic.h"
 #include "data/access.h"
 #include "data/engine.h"
 #include "data/layouts.h"
@@ -23,12 +24,6 @@ namespace sklad::stock {
 void busy();
 
 namespace {
-
-std::string trimmed(std::string s) {
-    s.erase(0, std::min(s.size(), s.find_first_not_of(' ')));
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
 
 bool write_code(const std::string& code) {
     if (!REC_LOCK(2.5)) {  // 5 half-second attempts
@@ -79,7 +74,7 @@ int scanned_code(int key) {
         stored_barcode(first + (rest && std::holds_alternative<std::string>(*rest) ? std::get<std::string>(*rest) : ""),
                        letters),
         J_KOD13W);
-    if (code.size() <= 2 || code == trimmed(field_text("KOD13"))) return DE_REFRESH;
+    if (code.size() <= 2 || code == platform::text::trim(field_text("KOD13"))) return DE_REFRESH;
     if (!barcode_taken(code, RECNO()) || FILE_X("KOD13.PIC")) {
         if (barcode_taken(code, RECNO())) {
             TONE(3000, 1);

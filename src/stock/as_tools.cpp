@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/text/basic.h"
 #include "data/access.h"
 #include "data/engine.h"
 #include "operators/rights.h"
@@ -31,17 +32,6 @@ void busy();
 namespace {
 
 bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
-
-std::string trimmed(std::string s) {
-    s.erase(0, std::min(s.size(), s.find_first_not_of(' ')));
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
-
-std::string text_var(const char* name) {
-    const auto v = memvar_get(name);
-    return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : std::string();
-}
 
 // The document lines of the card (dow), by date or in the order of entry, on the print output.
 void movement_list(bool by_entry) {
@@ -108,7 +98,7 @@ int card_movement() {
 }
 
 std::string copy_target(std::string typed) {
-    typed = trimmed(typed);
+    typed = platform::text::trim(typed);
     if (typed.empty()) return "";
     // A bare drive or folder takes the file name of the card table.
     if (typed.back() == ':' || typed.back() == '\\' || typed.back() == '/') typed += "AS.DBF";
@@ -159,7 +149,7 @@ int copy_cards() {
     READMODAL();
     SETCURSOR(SC_NONE);
     RESTSCREEN(under);
-    std::string target = trimmed(text_var("M_KDOKAD"));
+    std::string target = platform::text::trim(memvar_text("M_KDOKAD"));
     if (LASTKEY() == K_ESC || target.empty()) return DE_REFRESH;
     const std::string where = copy_target(target);
     if (where.empty()) {
@@ -169,16 +159,16 @@ int copy_cards() {
     std::error_code ec;
     if (fs::exists(where, ec) && !OKNO("Plik " + target + " istnieje. Zastapic ?", "N")) return DE_REFRESH;
     fs::create_directories(fs::path(where).parent_path(), ec);
-    const std::string mag = text_var("M_KMAG"), prefix = trimmed(text_var("M_KGRUPA")),
-                      group = trimmed(text_var("M_KGR")), odb = trimmed(text_var("M_KODB"));
+    const std::string mag = memvar_text("M_KMAG"), prefix = platform::text::trim(memvar_text("M_KGRUPA")),
+                      group = platform::text::trim(memvar_text("M_KGR")), odb = platform::text::trim(memvar_text("M_KODB"));
     const long here = RECNO();
     _OKNO_("Prosze czekac ...", "...");
     long copied = 0;
     try {
         copied = __DBCOPY(where, {}, [&] {
             return (blank(mag) || field_text("MAG") == mag) && field_text("INDEKS").rfind(prefix, 0) == 0 &&
-                   (group.empty() || !has("T_W_O_K") || trimmed(field_text("T_W_O_K")) == group) &&
-                   (odb.empty() || trimmed(field_text("ODB")) == odb);
+                   (group.empty() || !has("T_W_O_K") || platform::text::trim(field_text("T_W_O_K")) == group) &&
+                   (odb.empty() || platform::text::trim(field_text("ODB")) == odb);
         });
     } catch (const std::exception& e) {
         table_failure("Nie moge zapisac " + target, e);
@@ -207,7 +197,7 @@ int group_change() {
                                  DISPOUTAT(11, 57, "Indeks:");
                                  __GET(11, 57 + 7, "M_GR_IND", "@S2");
                              }});
-    const std::string from = text_var("M_GR_Z"), to = text_var("M_GR_NA");
+    const std::string from = memvar_text("M_GR_Z"), to = memvar_text("M_GR_NA");
     if (!ok || blank(from) || blank(to) || from == to) {
         _OKNO_("NIE zmieniam");
         return DE_REFRESH;
@@ -216,8 +206,8 @@ int group_change() {
         _OKNO_("NIE zmieniam");
         return DE_REFRESH;
     }
-    const std::string pkwiu = trimmed(text_var("M_GR_PKWIU")), not_pkwiu = trimmed(text_var("M_GR_NPKWIU")),
-                      mag = text_var("M_GR_MAG"), prefix = trimmed(text_var("M_GR_IND"));
+    const std::string pkwiu = platform::text::trim(memvar_text("M_GR_PKWIU")), not_pkwiu = platform::text::trim(memvar_text("M_GR_NPKWIU")),
+                      mag = memvar_text("M_GR_MAG"), prefix = platform::text::trim(memvar_text("M_GR_IND"));
     // All the cards change or none: the table lock first.
     if (!FIL_LOCK(5)) {
         busy();
