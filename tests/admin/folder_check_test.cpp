@@ -2,13 +2,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <functional>
 #include <string>
 
+#include "admin/admin_fixture.h"
 #include "documents/kinds_fixture.h"
 
 namespace sklad {
@@ -19,6 +17,7 @@ using kinds_fixture::t;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using Row = kinds_fixture::Row;
+using testing::run_admin;
 
 class FolderCheckTest : public kinds_fixture::KindsTest {
   public:
@@ -43,16 +42,6 @@ class FolderCheckTest : public kinds_fixture::KindsTest {
         DBUNLOCK();
         close_period();
     }
-    // Runs sklad-admin with `args` in the data folder; its exit status and standard output.
-    std::pair<int, std::string> admin(const std::string& args) {
-        const std::string command = std::string(SKLAD_ADMIN_PATH) + " " + args + " 2>&1";
-        FILE* p = ::popen(command.c_str(), "r");
-        std::string out;
-        std::array<char, 512> buf{};
-        while (std::fgets(buf.data(), buf.size(), p) != nullptr) out += buf.data();
-        const int status = ::pclose(p);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-    }
 };
 
 TEST_F(FolderCheckTest, ASoundPeriodPassesWithEveryTableAndIndexCounted) {
@@ -62,7 +51,7 @@ TEST_F(FolderCheckTest, ASoundPeriodPassesWithEveryTableAndIndexCounted) {
     EXPECT_GT(c.tables, 5);
     EXPECT_GT(c.indexes, c.tables);
 
-    const auto [status, out] = admin("check . 01.24");
+    const auto [status, out] = run_admin("check . 01.24");
     EXPECT_EQ(status, 0) << out;
     EXPECT_THAT(out, HasSubstr("failures: 0"));
 }
@@ -85,7 +74,7 @@ TEST_P(FolderDamageTest, IsNamedAndFailsTheCommand) {
     GetParam().damage(*this);
     const FolderCheck found = check_folder("01.24");
     EXPECT_TRUE(names(found.failures, GetParam().named)) << ::testing::PrintToString(found.failures);
-    const auto [status, out] = admin("check . 01.24");
+    const auto [status, out] = run_admin("check . 01.24");
     EXPECT_EQ(status, 1) << out;
     EXPECT_THAT(out, HasSubstr(GetParam().named));
 }
@@ -112,12 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
                "O K1: OBWN"}));
 
 TEST_F(FolderCheckTest, UsageAndUnreadableFoldersExitWithTwo) {
-    EXPECT_EQ(admin("--help").first, 0);
-    EXPECT_EQ(admin("").first, 2);
-    EXPECT_EQ(admin("frobnicate").first, 2);
-    EXPECT_EQ(admin("check /nonexistent/folder").first, 2);
-    EXPECT_EQ(admin("check . 13.24").first, 2);
-    EXPECT_EQ(admin("check . 02.24").first, 2);  // no such period in the folder
+    EXPECT_EQ(run_admin("--help").first, 0);
+    EXPECT_EQ(run_admin("").first, 2);
+    EXPECT_EQ(run_admin("frobnicate").first, 2);
+    EXPECT_EQ(run_admin("check /nonexistent/folder").first, 2);
+    EXPECT_EQ(run_admin("check . 13.24").first, 2);
+    EXPECT_EQ(run_admin("check . 02.24").first, 2);  // no such period in the folder
 }
 
 }  // namespace
