@@ -4,6 +4,7 @@
 #include "contractors/lookup.h"
 #include "data/access.h"
 #include "data/engine.h"
+#include "documents/header_form.h"
 #include "documents/numbering.h"
 #include "documents/table_scope.h"
 #include "operators/rights.h"
@@ -15,6 +16,7 @@
 #include "ui/console.h"
 #include "ui/dialogs.h"
 #include "ui/format.h"
+#include "ui/forms.h"
 
 namespace sklad {
 
@@ -121,6 +123,7 @@ bool SPR_MAG() {
         _OKNO_("MUSISZ WPISAC NR MAGAZYNU");
         return false;
     }
+    if (take_card_acquirer()) READKILL(true);  // nothing more to ask of a card receipt
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The editor's header on the screen: the frame, the display of the header and the header form.
 #include "documents/header_form.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "contractors/discipline.h"
 #include "data/access.h"
 #include "data/engine.h"
+#include "documents/currency.h"
 #include "documents/header.h"
 #include "documents/header_fields.h"
 #include "documents/header_vars.h"
@@ -58,9 +60,38 @@ bool shows_due_date(const Kind& k) { return k.purchase() || forced_payment(k.opi
 std::vector<Value> contractor_data() {
     std::vector<Value> v;
     for (const char* name : {"M_ODB", "M_NODB", "M_NODB1", "M_NODB2", "M_KODB", "M_MODB", "M_UODB", "M_NIP_KRAJ",
-                             "M_REGON", "M_TEL", "M_BODB", "M_NRBO"})
+                             "M_REGON", "M_TEL", "M_BODB", "M_NRBO", "M_KIER", "M_KOMU", "M_RABAT", "M_RABAT2",
+                             "M_RABAT3"})
         v.push_back(memvar_get(name).value_or(Value()));
     return v;
+}
+
+// Receipts paid in cash on the quick sale setting have their date checked as soon as the kind is.
+bool quick_receipt(const Kind& k) {
+    return (k.code_is("SD") || is_receipt_kind(k.rd) || has(k, Keyword::Receipt)) && M_SPZ.starts_with("G") &&
+           J_SD_Z1MAG == "T";
+}
+
+// The import's currency: a code of letters ("PLN" reads as none); the day's rate from the rate
+// table when the header has none yet.
+bool currency_valid() {
+    std::string code = trim(M_WALUTA);
+    if (code == "PLN") code.clear();
+    if (!std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) return false;
+    M_WALUTA = padded(code, 3);
+    if (code.empty()) {
+        M_KURS = Decimal();
+        return true;
+    }
+    if (M_KURS <= Decimal()) M_KURS = WAL_SEEK(code, M_DATA);
+    return true;
+}
+
+// The rate typed for the import's currency becomes the day's rate in the rate table.
+bool rate_valid() {
+    if (M_KURS < Decimal()) M_KURS = Decimal();
+    if (!trim(M_WALUTA).empty() && M_KURS > Decimal()) ADD_WAL(M_WALUTA, M_DATA, M_KURS);
+    return true;
 }
 
 // The kind field's validator in the editor: "!!" opens the parked entries of a new document; a
@@ -97,13 +128,39 @@ bool kind_valid() {
         }
     }
     SAY_PELNY_NAG();
+    if (KLUCZ == 0 && quick_receipt(*k)) SPR_DATA();
     return true;
 }
+
+void twice(const std::string& text) {
+    _OKNO_(text);
+    _OKNO_(text);
+}
+
+// A correction of a document whose remarks begin with the lock character (code 5) is refused; the
+// mark of a document under correction (three of them) lets the supervisor through with a warning.
+bool correction_locked() {
+    const std::string lock(1, '\x05');
+    if (!M_ODBIORCA.starts_with(lock)) return false;
+    if (M_ODBIORCA.starts_with(lock + lock + lock) && trim(M_NR) == "0") {
+        twice(lock + lock + lock + " - nie poprawiaj");
+        return false;
+    }
+    twice(lock + " - poprawe wybij sobie z glowy");
+    return true;
+}
+
+bool correction_refused_ = false;  // the number field refused a correction: the editor ends
+bool up_out_ = false;              // Up-arrow left the form's first field: the form starts over
 
 bool number_valid() {
     if (!SPR_NRD()) return false;
     if (!PELNY_NAG()) return KLUCZ == 2;  // a correction may open a new header of that number
     SAY_PELNY_NAG();
+    if (KLUCZ == 2 && correction_locked()) {
+        correction_refused_ = true;
+        READKILL(true);
+    }
     return true;
 }
 
@@ -191,14 +248,23 @@ HeaderResult ED_NAG() {
     const std::string upper = FILE_X("LITERY_M.TXT") ? "" : "@!";
     for (;;) {
         SAY_PELNY_NAG();
+        correction_refused_ = up_out_ = false;
         const std::vector<Value> contractor_before = contractor_data();
         const bool kind_open = !M_WYDRUKOWANY && !M_WZNOWIONY && !given_document_;
+        // Never entered: the read reaches it only by Up-arrow out of the first field it entered.
+        __GET(2, 4, "M_RD", "!!!", {}, [] {
+            up_out_ = true;
+            READKILL(true);
+            return false;
+        });
         __GET(2, 4, "M_RD", "!!!", kind_valid, [kind_open] { return kind_open; });
         if (KLUCZ != 0) __GET(2, 13, "M_NRD", "XXXXXXXX", number_valid, [] { return !given_document_; });
         const std::optional<Kind> k0 = header_kind();
         const bool display_only = KLUCZ == 1 || (KLUCZ == 2 && k0 && has(*k0, Keyword::ProForma));
         if (display_only) {
-            READMODAL();
+            READMODAL(2);
+            if (correction_refused_) return HeaderResult::EndEditor;
+            if (up_out_) continue;
             if (LASTKEY() == K_ESC) return HeaderResult::Abandoned;
             return HeaderResult::Accepted;
         }
@@ -221,25 +287,29 @@ HeaderResult ED_NAG() {
             return k && ((k->sale() && !is_order_kind(k->rd)) || k->is_class("KZ"));
         });
         if (k0 && k0->purchase()) {
-            // The supplier's invoice date; imports also their currency, rate and foreign total.
-            DISPOUTAT(7, 3, "Data FV:");
-            __GET(7, 12, "M_DATA_FA", "");
+            // The supplier's invoice date; imports also their currency, rate and foreign total. Row 6
+            // unless a purchase correction keeps its reason there.
+            const int row = k0->is_class("KZ") ? 7 : 6;
+            DISPOUTAT(row, 3, "Data FV:");
+            __GET(row, 12, "M_DATA_FA", "");
             if (has(*k0, Keyword::Import)) {
-                DISPOUTAT(7, 25, "Waluta: ");
-                __GET(7, 33, "M_WALUTA", "!!!");
-                DISPOUTAT(7, 38, "Kurs:");
-                __GET(7, 43, "M_KURS", "@Z 99999.999999");
-                DISPOUTAT(7, 57, "$$:");
-                __GET(7, 60, "M_DOLAR", "@Z 999999999.99");
+                DISPOUTAT(row, 25, "Waluta: ");
+                __GET(row, 33, "M_WALUTA", "!!!", currency_valid);
+                DISPOUTAT(row, 38, "Kurs:");
+                __GET(row, 43, "M_KURS", "@Z 99999.999999", rate_valid);
+                DISPOUTAT(row, 57, "$$:");
+                __GET(row, 60, "M_DOLAR", "@Z 999999999.99");
             }
         }
-        READMODAL();
+        READMODAL(2);
+        if (correction_refused_) return HeaderResult::EndEditor;
         if (LASTKEY() == K_ESC) {
             if (!header_has_name()) return HeaderResult::Abandoned;
             if (OKNO("CZY CHCESZ WYJSC Z TEJ OPCJI ?", "T")) return HeaderResult::Abandoned;
             continue;
         }
-        if (contractor_data() != contractor_before && !trim(M_ODB).empty()) SPR_NODB();
+        if ((contractor_data() != contractor_before || extras_changed()) && !trim(M_ODB).empty()) SPR_NODB();
+        if (up_out_) continue;
         if (!SPR_DATA()) continue;
         const std::optional<Kind> k = header_kind();
         if (!k) continue;
@@ -251,6 +321,8 @@ HeaderResult ED_NAG() {
             _OKNO_("Wpisz dane klienta");
             continue;
         }
+        show_discounts();
+        if (has(*k, Keyword::Route) && !trim(M_KIER).empty()) DISPOUTAT(4, 71, "Kier. " + padded(M_KIER, 3), "W*+/N");
         return HeaderResult::Accepted;
     }
 }
