@@ -181,4 +181,73 @@ TEST_F(HeaderTest, TheRemarksOfASaleCorrectionNameTheCorrectedInvoice) {
     EXPECT_EQ(platform::text::trim(M_ODBIORC1), "DOSTAWA 2");
 }
 
+TEST_F(HeaderTest, ASaleShowsTheCustomersDiscountAndBlinksItsRoute) {
+    add_kind("FT ", "FAKTURA KIER", 'R', 'S');
+    add_records("24\\01\\zo", {Row{{"ODB", t("KIER0001")}, {"NODB", t("FIRMA KIER")}, {"REGON", t("5260250274")},
+                                   {"RABAT", Value(table_fixture::num("5.5"))}, {"KIER", t("K12")}}},
+                false, 3);
+    hc.type("FT ");  // a full field is left by itself
+    hc.keys("Enter Enter Enter Enter");
+    hc.type("KIER0001");  // full: the field is left by itself
+    hc.keys("PgDn Enter Enter Enter Alt-Y Esc Esc");
+    DBU_DOW(0);
+    ASSERT_EQ(snaps.size(), 1u) << shown();
+    const std::vector<std::string>& rows = snaps[0];
+    EXPECT_EQ(rows[5].substr(54, 13), "Rabat:   5.50") << snap(0);
+    EXPECT_EQ(rows[4].substr(71, 9), "Kier. K12");
+}
+
+TEST_F(HeaderTest, ALockedDocumentIsNotCorrectedButTheSupervisorIsOnlyWarned) {
+    const std::string lock(1, '\x05');
+    add_records("24\\01\\dowod", {Row{{"RD", t("FV ")}, {"NRD", t(nrd(7))}, {"DATA", Value(*Date::from_dmy("10.01.2024"))},
+                                      {"NODB", t("FIRMA ABC")}, {"ODBIORCA", t(lock + "ZABLOKOWANY")}},
+                                  Row{{"RD", t("FV ")}, {"NRD", t(nrd(8))}, {"DATA", Value(*Date::from_dmy("10.01.2024"))},
+                                      {"NODB", t("FIRMA ABC")}, {"ODBIORCA", t(lock + lock + lock + "W POPRAWIE")}}},
+                false, 6);
+    add_line("FV", 7);
+    add_line("FV", 8);
+    struct Case {
+        const char* number;
+        const char* operator_nr;
+        const char* said;
+        bool ends;  // the editor ends at the number, before the date
+    };
+    for (const Case& c : {Case{"7", "1", " - poprawe wybij sobie z glowy", true},
+                          Case{"8", "1", " - poprawe wybij sobie z glowy", true},
+                          Case{"8", "0", " - nie poprawiaj", false}}) {
+        const std::size_t from = hc.backend().waits().size();
+        snaps.clear();
+        M_NR = c.operator_nr;
+        hc.keys("Enter");
+        hc.type(c.number);
+        hc.keys("Enter Enter Enter");  // the number, the message twice
+        hc.keys("Alt-Y Esc Enter");  // at the date when the correction goes on: Esc, yes
+        DBU_DOW(2);
+        const bool went_on = !snaps.empty();
+        while (INKEY(0.1) != 0) {}  // what an ended editor left unread
+        std::string seen;
+        for (std::size_t i = from; i < hc.backend().waits().size(); ++i)
+            seen += sklad::testing::screen_text(hc.backend().waits()[i]);
+        EXPECT_NE(seen.find(c.said), std::string::npos) << c.number << c.operator_nr << seen;
+        EXPECT_EQ(went_on, !c.ends) << c.number << c.operator_nr;
+    }
+}
+
+TEST_F(HeaderTest, AReceiptPaidByCardWithoutACustomerGoesToTheCardAcquirer) {
+    hc.type("SD ");
+    hc.keys("Enter");
+    hc.type("C");  // the method fills its field
+    hc.keys("Enter Enter");  // term, warehouse: the form ends there
+    hc.keys("Alt-Y Esc Esc");
+    DBU_DOW(0);
+    EXPECT_EQ(M_ODB, "POLKARD ") << shown();
+    ASSERT_EQ(snaps.size(), 1u) << shown();
+    EXPECT_NE(snap(0).find("Kod: POLKARD"), std::string::npos) << snap(0);
+    DBSELECTAREA(3);
+    DBGOTOP();
+    ASSERT_FALSE(EOF()) << "the pseudo-contractor was created";
+    EXPECT_EQ(platform::text::trim(field_text("ODB")), "POLKARD");
+    EXPECT_EQ(platform::text::trim(field_text("REGON")), "");
+}
+
 }  // namespace
