@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "contractors/classes.h"
@@ -53,6 +54,9 @@ std::string rule_row(char join) {
     return row;
 }
 
+// Whether the second remarks line (row 6) is read: sales other than orders, purchase corrections.
+bool second_remarks_line(const Kind& k) { return (k.sale() && !is_order_kind(k.rd)) || k.is_class("KZ"); }
+
 // Whether the due date is shown and read on row 1: purchases and kinds with "SPZ=".
 bool shows_due_date(const Kind& k) { return k.purchase() || forced_payment(k.opis).has_value(); }
 
@@ -64,6 +68,25 @@ std::vector<Value> contractor_data() {
                              "M_RABAT3"})
         v.push_back(memvar_get(name).value_or(Value()));
     return v;
+}
+
+// What of the form depends on the kind: the due date, the purchase details, the import's currency
+// and the row they take.
+int form_shape(const std::optional<Kind>& k) {
+    if (!k) return 0;
+    return (shows_due_date(*k) ? 1 : 0) | (k->purchase() ? 2 : 0) | (has(*k, Keyword::Import) ? 4 : 0) |
+           (k->is_class("KZ") ? 8 : 0) | (second_remarks_line(*k) ? 16 : 0);
+}
+
+int form_shape_ = 0;               // the shape the form being read was laid out for
+bool relayout_ = false;            // the kind chosen needs other fields: the form is laid out again
+
+// A kind whose fields differ from those of the form being read ends the read; the form is laid
+// out again and goes on after the kind.
+void relayout_if_needed() {
+    if (form_shape(header_kind()) == form_shape_) return;
+    relayout_ = true;
+    READKILL(true);
 }
 
 // Receipts paid in cash on the quick sale setting have their date checked as soon as the kind is.
@@ -102,6 +125,7 @@ bool kind_valid() {
         M_RD = kind_code(J_RD);
         if (offer_parked_entries()) {
             SAY_PELNY_NAG();
+            relayout_if_needed();
             return true;
         }
         return false;
@@ -129,6 +153,7 @@ bool kind_valid() {
     }
     SAY_PELNY_NAG();
     if (KLUCZ == 0 && quick_receipt(*k)) SPR_DATA();
+    relayout_if_needed();
     return true;
 }
 
@@ -219,6 +244,8 @@ void SAY_PELNY_NAG() {
     DISPOUTAT(2, 63, padded(M_MAG, 1));
     DISPOUTAT(2, 72, padded(M_ODB, 8));
     if (k && shows_due_date(*k)) DISPOUTAT(1, 46, M_TERMIN.dmy());
+    else DISPOUTAT(1, 46, rule_row('\xC2').substr(46, 10));  // a kind shown before may have had one
+    SCROLL(6, 0, 7, 79);
     DISPOUTAT(4, 30, padded(M_NODB, 50));
     const auto [first, second] = k ? remarks_prompts(*k) : std::pair<std::string, std::string>{"Uwagi                       :", ""};
     if (KLUCZ == 1 && k && class_of_kto(k->kto).kto == 'O' && !trim(M_NODB1).empty()) {
@@ -246,9 +273,11 @@ HeaderResult ED_NAG() {
         ~ConfirmOff() { app_console().settings().confirm = before; }
     } confirm_off;
     const std::string upper = FILE_X("LITERY_M.TXT") ? "" : "@!";
+    int start = 2;  // the first field after the guard below; after a new layout, the field after the kind
     for (;;) {
         SAY_PELNY_NAG();
-        correction_refused_ = up_out_ = false;
+        const int start_at = std::exchange(start, 2);
+        correction_refused_ = up_out_ = relayout_ = false;
         const std::vector<Value> contractor_before = contractor_data();
         const bool kind_open = !M_WYDRUKOWANY && !M_WZNOWIONY && !given_document_;
         // Never entered: the read reaches it only by Up-arrow out of the first field it entered.
@@ -260,11 +289,13 @@ HeaderResult ED_NAG() {
         __GET(2, 4, "M_RD", "!!!", kind_valid, [kind_open] { return kind_open; });
         if (KLUCZ != 0) __GET(2, 13, "M_NRD", "XXXXXXXX", number_valid, [] { return !given_document_; });
         const std::optional<Kind> k0 = header_kind();
+        form_shape_ = form_shape(k0);
         const bool display_only = KLUCZ == 1 || (KLUCZ == 2 && k0 && has(*k0, Keyword::ProForma));
         if (display_only) {
-            READMODAL(2);
+            READMODAL(start_at);
             if (correction_refused_) return HeaderResult::EndEditor;
-            if (up_out_) continue;
+            if (relayout_) start = 3;
+            if (up_out_ || relayout_) continue;
             if (LASTKEY() == K_ESC) return HeaderResult::Abandoned;
             return HeaderResult::Accepted;
         }
@@ -282,10 +313,7 @@ HeaderResult ED_NAG() {
             const std::string remarks = trim(M_ODBIORCA);
             return !((k->sale() && remarks.starts_with("WZ")) || (k->code_is("PZ") && M_ODBIORCA.starts_with("ZZ ")));
         });
-        __GET(6, 30, "M_ODBIORC1", "", {}, [] {
-            const std::optional<Kind> k = header_kind();
-            return k && ((k->sale() && !is_order_kind(k->rd)) || k->is_class("KZ"));
-        });
+        if (k0 && second_remarks_line(*k0)) __GET(6, 30, "M_ODBIORC1", "");
         if (k0 && k0->purchase()) {
             // The supplier's invoice date; imports also their currency, rate and foreign total. Row 6
             // unless a purchase correction keeps its reason there.
@@ -301,8 +329,12 @@ HeaderResult ED_NAG() {
                 __GET(row, 60, "M_DOLAR", "@Z 999999999.99");
             }
         }
-        READMODAL(2);
+        READMODAL(start_at);
         if (correction_refused_) return HeaderResult::EndEditor;
+        if (relayout_) {
+            start = 3;
+            continue;
+        }
         if (LASTKEY() == K_ESC) {
             if (!header_has_name()) return HeaderResult::Abandoned;
             if (OKNO("CZY CHCESZ WYJSC Z TEJ OPCJI ?", "T")) return HeaderResult::Abandoned;

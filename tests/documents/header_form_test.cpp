@@ -4,6 +4,9 @@
 
 #include <filesystem>
 
+#include "data/access.h"
+#include "data/layouts.h"
+#include "documents/currency.h"
 #include "documents/header_form.h"
 #include "kinds_fixture.h"
 #include "session/settings.h"
@@ -248,6 +251,37 @@ TEST_F(HeaderTest, AReceiptPaidByCardWithoutACustomerGoesToTheCardAcquirer) {
     ASSERT_FALSE(EOF()) << "the pseudo-contractor was created";
     EXPECT_EQ(platform::text::trim(field_text("ODB")), "POLKARD");
     EXPECT_EQ(platform::text::trim(field_text("REGON")), "");
+}
+
+TEST_F(HeaderTest, AnImportTakesTheDaysRateOfItsCurrencyAndKeepsANewOne) {
+    DBSELECTAREA(32);
+    ASSERT_TRUE(TWORZ(structure_wal("wal")));
+    ASSERT_TRUE(NET_USE("wal", "wal", false, 5));
+    const Date today = *Date::from_dmy("15.01.2024");
+    ASSERT_TRUE(ADD_WAL("USD", today, table_fixture::num("3.9")));
+    add_kind("PI ", "PRZYJECIE IMPORT", 'P', 'Z');
+    add_customer("DOST0001", "DOSTAWCA SA", "P");
+    struct Case {
+        const char* code;
+        const char* rate;  // typed, "" to take what is shown
+        const char* waluta;
+        const char* kurs;
+    };
+    for (const Case& c : {Case{"USD", "", "USD", "3.900000"}, Case{"EUR", "4.5", "EUR", "4.500000"},
+                          Case{"PLN", "", "   ", "0.000000"}}) {
+        hc.type("PI ");
+        hc.keys("Enter Enter Enter Enter Enter");  // date, payment, due date, term, warehouse
+        hc.type("DOST0001");
+        hc.keys("PgDn Enter Enter Enter");  // details, name, remarks, invoice date
+        hc.type(c.code);
+        hc.type(c.rate);
+        hc.keys("Enter Enter Alt-Y Esc Esc");
+        DBU_DOW(0);
+        EXPECT_EQ(M_WALUTA, c.waluta) << shown();
+        EXPECT_EQ(M_KURS.to_string(6), c.kurs) << c.code;
+    }
+    EXPECT_EQ(WAL_SEEK("EUR", today).to_string(1), "4.5") << "the new rate kept for the day";
+    EXPECT_EQ(WAL_SEEK("USD", today).to_string(1), "3.9");
 }
 
 }  // namespace
