@@ -20,6 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string padded(std::string s, std::size_t width) {
+    s.resize(width, ' ');
+    return s;
+}
+
 class HeaderTest : public KindsTest {
   protected:
     void SetUp() override {
@@ -282,6 +287,59 @@ TEST_F(HeaderTest, AnImportTakesTheDaysRateOfItsCurrencyAndKeepsANewOne) {
     }
     EXPECT_EQ(WAL_SEEK("EUR", today).to_string(1), "4.5") << "the new rate kept for the day";
     EXPECT_EQ(WAL_SEEK("USD", today).to_string(1), "3.9");
+}
+
+TEST_F(HeaderTest, TheDetailsFormWritesTheCustomersNotesAgentAndFirstDiscountBack) {
+    add_customer("NOTY0001", "FIRMA NOTY", "G");
+    hc.keys("Enter Enter Enter Enter Enter");
+    hc.type("NOTY0001");  // found: the details form opens at the name
+    hc.pause(3);          // after what the customer's own term says
+    hc.keys("Enter Enter Enter Enter Enter");  // name, second name, postal code, town, street
+    hc.type("AG1");
+    hc.keys("Enter Enter Enter");  // agent, telephone, route
+    hc.type("5");
+    hc.keys("Enter");
+    hc.type("PILNE");
+    hc.keys("Enter");
+    hc.type("MAGAZYN B");
+    hc.keys("PgDn Enter Enter Enter Esc Esc");  // the header's name and remarks; the lines
+    DBU_DOW(0);
+    DBSELECTAREA(3);
+    ASSERT_TRUE(DBSEEK(Value(std::string("NOTY0001")))) << shown();
+    EXPECT_EQ(platform::text::trim(field_text("KOMU")), "AG1") << shown();
+    EXPECT_EQ(field_number("RABAT").to_string(2), "5.00") << "the file had none";
+    EXPECT_EQ(platform::text::trim(field_text("NOTES")), "PILNE");
+    EXPECT_EQ(platform::text::trim(field_text("MIEJSCE")), "MAGAZYN B");
+}
+
+// What the header writes back to the contractor beyond its names: a customer's discount only
+// where the file has none, a supplier's route code, never a customer's.
+TEST_F(HeaderTest, TheWriteBackKeepsACustomersOwnDiscountAndTakesASuppliersRoute) {
+    add_customer("STAR0001", "FIRMA STARA", "G");
+    add_records("24\\01\\zo", {Row{{"ODB", t("RAB00001")}, {"NODB", t("FIRMA RAB")}, {"RABAT", n(3)}}}, false, 3);
+    add_records("24\\01\\zd", {Row{{"ODB", t("DOST0001")}, {"NODB", t("DOSTAWCA")}}}, false, 103);
+    struct Case {
+        const char* rd;
+        const char* code;
+        int area;
+        const char* rabat;  // expected in the file ("" for suppliers)
+        const char* kier;
+    };
+    for (const Case& c : {Case{"FV ", "STAR0001", 3, "7.00", ""}, Case{"FV ", "RAB00001", 3, "3.00", ""},
+                          Case{"PZ ", "DOST0001", 103, "", "R1"}}) {
+        M_RD = c.rd;
+        M_ODB = c.code;
+        M_NODB = padded(c.code, 50);
+        M_RABAT = Decimal(7);
+        M_KIER = "R1 ";
+        EXPECT_TRUE(SPR_NODB()) << c.code;
+        DBSELECTAREA(c.area);
+        ASSERT_TRUE(DBSEEK(Value(std::string(c.code)))) << c.code;
+        if (c.rabat[0]) {
+            EXPECT_EQ(field_number("RABAT").to_string(2), c.rabat) << c.code;
+        }
+        EXPECT_EQ(platform::text::trim(field_text("KIER")), c.kier) << c.code;
+    }
 }
 
 }  // namespace
