@@ -3,6 +3,7 @@
 #include "documents/header.h"
 
 #include <filesystem>
+#include <tuple>
 
 #include "data/access.h"
 #include "data/layouts.h"
@@ -187,6 +188,38 @@ TEST_F(HeaderTest, TheRemarksOfASaleCorrectionNameTheCorrectedInvoice) {
     EXPECT_TRUE(FV_RU_());
     EXPECT_EQ(platform::text::trim(M_NODB), "FIRMA ABC") << "the buyer of the corrected invoice";
     EXPECT_EQ(platform::text::trim(M_ODBIORC1), "DOSTAWA 2");
+}
+
+TEST_F(HeaderTest, ASaleCorrectionLoadsTheInvoicesLinesAndTheCustomersPayment) {
+    add_kind("FV-", "KOREKTA FAKTURY", 'K', 'S');
+    add_customer("ABC00001", "FIRMA ABC", "P");  // its own method: transfer, 14 days
+    add_records("24\\01\\dowod", {Row{{"RD", t("FV ")}, {"NRD", t(nrd(7))}, {"DATA", Value(*Date::from_dmy("10.01.2024"))},
+                                      {"ODB", t("ABC00001")}, {"NODB", t("FIRMA ABC")}}},
+                false, 6);
+    for (const auto& [lp, indeks, price, nb] : {std::tuple{"  1", "A", "10.50", "N"}, std::tuple{"  2", "B", "5.00", "B"}})
+        add_records("24\\01\\dow", {Row{{"RD", t("FV ")}, {"NRD", t(nrd(7))}, {"LP", t(lp)}, {"MAG", t("1")},
+                                          {"INDEKS", t(indeks)}, {"NAZWA", t(std::string("TOWAR ") + indeks)},
+                                          {"ILOSC", n(3)}, {"CENA", Value(table_fixture::num(price))}, {"NB", t(nb)},
+                                          {"PODATEK0", t(" 8")}}},
+                    false, 5);
+    M_RD = "FV-";
+    M_NRD = nrd(1);
+    M_SPZ = "G";
+    M_TEZ = 0;
+    for (int pass = 0; pass < 2; ++pass) {  // the remarks are left twice: the lines come once
+        M_ODBIORCA = pass == 0 ? "7" : M_ODBIORCA;
+        EXPECT_TRUE(FV_RU_());
+    }
+    EXPECT_EQ(platform::text::trim(M_ODBIORCA), "7 Z DNIA 10.01.2024");
+    EXPECT_EQ(M_SPZ, "P") << "the customer's own method";
+    EXPECT_EQ(M_TEZ, 14);
+    DBSELECTAREA(4);
+    std::string lines;
+    for (DBGOTOP(); !EOF(); DBSKIP())
+        lines += field_text("LP") + field_text("RD") + platform::text::trim(field_text("INDEKS")) + " " +
+                 field_number("ILOSC").to_string(1) + " " + field_number("CENA").to_string(2) + field_text("NB") +
+                 field_text("PODATEK0") + "|";
+    EXPECT_EQ(lines, "  1FV-A 0.0 10.50N 8|  2FV-B 0.0 5.00B 8|") << "at quantity 0: the change is typed";
 }
 
 TEST_F(HeaderTest, ASaleShowsTheCustomersDiscountAndBlinksItsRoute) {
