@@ -100,6 +100,7 @@ void take_found(const Kind& k) {
 // What the details form shows of the contractor besides the header's own data: its notes, delivery
 // text and licence dates, written back when not empty.
 struct Extras {
+    std::string code;  // whose they are: never written to another contractor
     std::string notes = std::string(60, ' '), place = std::string(60, ' ');
     platform::Date licence_from, licence_to;
     bool changed = false;
@@ -135,7 +136,7 @@ bool write_own_data(const Kind& k, const ContractorClass& c) {
             if (FIELDPOS(name) && field_number(name).is_zero() && !rate.is_zero()) put(name, rate);
     }
     if (c.kto == 'D' && FIELDPOS("KIER") && trim(field_text("KIER")) != trim(M_KIER)) put("KIER", M_KIER);
-    if (extras_.changed && k.sale()) {
+    if (extras_.changed && extras_.code == M_ODB && k.sale()) {
         if (!trim(extras_.notes).empty() && trim(field_text("NOTES")) != trim(extras_.notes)) put("NOTES", extras_.notes);
         if (FIELDPOS("MIEJSCE") && !trim(extras_.place).empty() && trim(field_text("MIEJSCE")) != trim(extras_.place))
             put("MIEJSCE", extras_.place);
@@ -375,12 +376,13 @@ bool NOWY_ODB() {
     READMODAL();
     const bool escaped = LASTKEY() == K_ESC;
     extras_.changed = !(extras_ == loaded);
+    extras_.code = M_ODB;
     RESTSCREEN(4, 0, bottom, 79, under);
     if (escaped && invoice_needs_name(*k) && (!header_has_name() || trim(M_REGON).empty())) return false;
     return true;
 }
 
-bool extras_changed() { return extras_.changed; }
+bool extras_changed() { return extras_.changed && extras_.code == M_ODB; }
 
 bool SPR_NODB() {
     const std::optional<Kind> k = header_kind();
