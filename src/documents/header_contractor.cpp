@@ -153,6 +153,15 @@ bool nip_editable(const Kind& k) {
 
 }  // namespace
 
+void take_receipt_buyer() {
+    const std::optional<Kind> k = header_kind();
+    if (!k) return;
+    M_SPZ = "G";
+    M_TEZ = 0;
+    M_TERMIN = M_DATA;
+    take_pseudo(*k, "PARAGON ");
+}
+
 bool take_card_acquirer() {
     const std::optional<Kind> k = header_kind();
     if (!k || KLUCZ != 0 || letter(M_SPZ) != 'C' || !trim(M_ODB).empty()) return false;

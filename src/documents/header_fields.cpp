@@ -109,6 +109,7 @@ bool SPR_TEZ() {
     M_TERMIN = M_DATA + M_TEZ;
     const std::optional<Kind> k = find_kind(M_RD);
     if (k && (k->purchase() || forced_payment(k->opis))) DISPOUTAT(1, 46, M_TERMIN.dmy());  // where it is shown
+    if (k && KLUCZ == 0 && trim(M_MAG).empty()) M_MAG = k->proposed_warehouse().substr(0, 1);
     return true;
 }
 

@@ -345,9 +345,14 @@ HeaderResult ED_NAG() {
         if (!SPR_DATA()) continue;
         const std::optional<Kind> k = header_kind();
         if (!k) continue;
-        if (k->moves() && trim(M_ODB).empty() && !has(*k, Keyword::Receipt)) {
-            _OKNO_("Napisz gdzie przesunac");
-            continue;
+        if (k->moves() && trim(M_ODB).empty()) {
+            if (has(*k, Keyword::Receipt)) {
+                take_receipt_buyer();
+                SAY_PELNY_NAG();
+            } else {
+                _OKNO_("Napisz gdzie przesunac");
+                continue;
+            }
         }
         if (!name_is_enough(*k)) {
             _OKNO_("Wpisz dane klienta");

@@ -49,6 +49,9 @@ bool SPR_NODB();
 // The customer's discounts on row 5 for sales: "Rab." and its three values when it has several,
 // "Rabat:" and the one otherwise; nothing without discounts.
 void show_discounts();
+// A receipt made by a move kind with "PARAGON": paid in cash, to the pseudo-contractor PARAGON
+// (created when missing).
+void take_receipt_buyer();
 // A new receipt paid by card without a customer goes to the card acquirer's pseudo-contractor
 // POLKARD (created when missing, its tax number cleared); true when the header took it.
 bool take_card_acquirer();
