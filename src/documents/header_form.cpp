@@ -176,6 +176,20 @@ bool correction_locked() {
 }
 
 bool correction_refused_ = false;  // the number field refused a correction: the editor ends
+bool to_remarks_ = false;          // a new sale correction goes from its payment to its remarks
+
+// The payment of a new sale correction that names no corrected invoice yet is followed by its
+// remarks (the invoice's number), unless the operator was moving back.
+bool payment_valid() {
+    if (!SPR_SPZ()) return false;
+    const std::optional<Kind> k = header_kind();
+    if (KLUCZ == 0 && k && k->is_class("KS") && trim(M_ODBIORCA).empty() && !entry_has_lines() &&
+        LASTKEY() != K_UP && LASTKEY() != K_SH_TAB) {
+        to_remarks_ = true;
+        READKILL(true);
+    }
+    return true;
+}
 bool up_out_ = false;              // Up-arrow left the form's first field: the form starts over
 
 bool number_valid() {
@@ -277,7 +291,7 @@ HeaderResult ED_NAG() {
     for (;;) {
         SAY_PELNY_NAG();
         const int start_at = std::exchange(start, 2);
-        correction_refused_ = up_out_ = relayout_ = false;
+        correction_refused_ = up_out_ = relayout_ = to_remarks_ = false;
         const std::vector<Value> contractor_before = contractor_data();
         const bool kind_open = !M_WYDRUKOWANY && !M_WZNOWIONY && !given_document_;
         // Never entered: the read reaches it only by Up-arrow out of the first field it entered.
@@ -300,11 +314,15 @@ HeaderResult ED_NAG() {
             return HeaderResult::Accepted;
         }
         __GET(2, 30, "M_DATA", "", SPR_DATA);
-        __GET(2, 51, "M_SPZ", "!", SPR_SPZ);
+        __GET(2, 51, "M_SPZ", "!", payment_valid);
         if (k0 && shows_due_date(*k0)) __GET(1, 46, "M_TERMIN", "", SPR_TERMIN);
         __GET(2, 53, "M_TEZ", "999", SPR_TEZ);
         __GET(2, 63, "M_MAG", "!", SPR_MAG);
         if (J_GETNIP == "T") __GET(1, 67, "M_REGON", "@!", find_by_nip, nip_field_offered);
+        // The remarks' place in the read: guard, kind, [number], date, payment, [due date], term,
+        // warehouse, [tax number], code, name, remarks.
+        const int remarks_at = 2 + (KLUCZ != 0 ? 1 : 0) + 2 + (k0 && shows_due_date(*k0) ? 1 : 0) + 2 +
+                               (J_GETNIP == "T" ? 1 : 0) + 2 + 1;
         __GET(2, 72, "M_ODB", "!!!!!!!!", SPR_ODB);
         __GET(4, 30, "M_NODB", upper, VAT_NODB);
         __GET(5, 30, "M_ODBIORCA", "", FV_RU_, [] {
@@ -331,8 +349,8 @@ HeaderResult ED_NAG() {
         }
         READMODAL(start_at);
         if (correction_refused_) return HeaderResult::EndEditor;
-        if (relayout_) {
-            start = 3;
+        if (relayout_ || to_remarks_) {
+            start = relayout_ ? 3 : remarks_at;
             continue;
         }
         if (LASTKEY() == K_ESC) {

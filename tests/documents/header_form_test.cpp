@@ -375,4 +375,20 @@ TEST_F(HeaderTest, TheWriteBackKeepsACustomersOwnDiscountAndTakesASuppliersRoute
     }
 }
 
+TEST_F(HeaderTest, ANewSaleCorrectionGoesFromItsPaymentToTheCorrectedInvoice) {
+    add_kind("FV-", "KOREKTA FAKTURY", 'K', 'S');
+    add_records("24\\01\\dowod", {Row{{"RD", t("FV ")}, {"NRD", t(nrd(7))}, {"DATA", Value(*Date::from_dmy("10.01.2024"))},
+                                      {"NODB", t("FIRMA ABC")}, {"REGON", t("5260250274")}}},
+                false, 6);
+    add_line("FV", 7);
+    hc.type("FV-");
+    hc.keys("Enter Enter");  // date, payment: the remarks follow
+    hc.type("7");
+    hc.keys("Enter Enter Alt-Y Esc Esc");  // the reason; the lines
+    DBU_DOW(0);
+    EXPECT_EQ(platform::text::trim(M_ODBIORCA), "7 Z DNIA 10.01.2024") << shown();
+    EXPECT_EQ(platform::text::trim(M_NODB), "FIRMA ABC");
+    EXPECT_EQ(snaps.size(), 1u) << "the header was accepted";
+}
+
 }  // namespace
