@@ -323,11 +323,13 @@ bool NOWY_ODB() {
     SCROLL(4, 0, bottom, 79);
     DISPBOX(4, 0, bottom, 79, 2);
     const std::string upper = FILE_X("LITERY_M.TXT") ? "" : "@!";
+    // The name lines scroll in 49 columns, inside the frame.
+    const std::string name_picture = upper.empty() ? "@S49" : "@!S49";
     int row = 5;
     DISPOUTAT(row, 1, "Nazwa kontrahenta           :");
-    __GET(row, 30, "M_NODB", upper, VAT_NODB);
-    if (has_name1) __GET(++row, 30, "M_NODB1", upper);
-    if (has_name2) __GET(++row, 30, "M_NODB2", upper);
+    __GET(row, 30, "M_NODB", name_picture, VAT_NODB);
+    if (has_name1) __GET(++row, 30, "M_NODB1", name_picture);
+    if (has_name2) __GET(++row, 30, "M_NODB2", name_picture);
     DISPOUTAT(++row, 1, "Kod pocztowy, miejscowosc   :");
     __GET(row, 30, "M_KODB", "99-999");
     __GET(row, 38, "M_MODB", upper);

@@ -327,7 +327,7 @@ TEST_F(HeaderTest, TheDetailsFormWritesTheCustomersNotesAgentAndFirstDiscountBac
     hc.keys("Enter Enter Enter Enter Enter");
     hc.type("NOTY0001");  // found: the details form opens at the name
     hc.pause(3);          // after what the customer's own term says
-    hc.keys("Enter Enter Enter Enter Enter");  // name, second name, postal code, town, street
+    hc.keys("Alt-Y Enter Enter Enter Enter Enter");  // name, second name, postal code, town, street
     hc.type("AG1");
     hc.keys("Enter Enter Enter");  // agent, telephone, route
     hc.type("5");
@@ -337,6 +337,8 @@ TEST_F(HeaderTest, TheDetailsFormWritesTheCustomersNotesAgentAndFirstDiscountBac
     hc.type("MAGAZYN B");
     hc.keys("PgDn Enter Enter Enter Esc Esc");  // the header's name and remarks; the lines
     DBU_DOW(0);
+    ASSERT_GE(snaps.size(), 1u);
+    sklad::testing::expect_golden_screen(snaps[0], "documents/golden/header_details.txt");
     DBSELECTAREA(3);
     ASSERT_TRUE(DBSEEK(Value(std::string("NOTY0001")))) << shown();
     EXPECT_EQ(platform::text::trim(field_text("KOMU")), "AG1") << shown();
