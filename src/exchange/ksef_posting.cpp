@@ -1,0 +1,219 @@
+#include "exchange/ksef_posting.h"
+
+#include <cctype>
+#include <ctime>
+#include <fstream>
+#include <set>
+
+#include "data/access.h"
+#include "data/engine.h"
+#include "data/kinds.h"
+#include "documents/numbering.h"
+#include "exchange/fa3_document.h"
+#include "exchange/ksef_config.h"
+#include "platform/text/basic.h"
+#include "session/data.h"
+#include "session/settings.h"
+#include "ui/dialogs.h"
+#include "ui/drives.h"
+
+namespace sklad::exchange {
+
+namespace fs = std::filesystem;
+using platform::text::trim;
+
+namespace {
+
+std::string utc_now() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return buf;
+}
+
+std::string number8(std::string_view nrd) { return nrd.size() == 8 ? std::string(nrd) : nrd8(nrd_value(nrd)); }
+
+std::string safe_name(std::string_view s) {
+    std::string out;
+    for (char c : trim(s)) out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return out;
+}
+
+// The firm's NIP from `firma`, "" when it has none.
+std::string firm_nip() {
+    if (SELECT("firma") == 0) return "";
+    SelectedArea back;
+    DBSELECTAREA("firma");
+    std::string d;
+    if (FIELDPOS("REGON") > 0)
+        for (char c : field_text("REGON"))
+            if (std::isdigit(static_cast<unsigned char>(c))) d += c;
+    return d.size() == 10 ? d : "";
+}
+
+// Sets the header's KSEF_TN "T" when it is not yet; `dowod` is positioned on it.
+void mark_header() {
+    if (FIELDPOS("KSEF_TN") == 0 || field_text("KSEF_TN") == "T") return;
+    if (!REC_LOCK(10)) {
+        log_error("KSeF: the mark of " + field_text("RD") + field_text("NRD") + " not written: the record is busy");
+        return;
+    }
+    FIELDPUT("KSEF_TN", Value(std::string("T")));
+    DBCOMMIT();
+    DBUNLOCK();
+}
+
+}  // namespace
+
+fs::path ksef_queue_folder() { return host_path("KSEF"); }
+
+std::string document_key(std::string_view hh, std::string_view rd, std::string_view nrd) {
+    return std::string(hh) + "|" + kind_code(rd) + "|" + number8(nrd);
+}
+
+fs::path upo_file(std::string_view hh, std::string_view rd, std::string_view nrd) {
+    return host_path(std::string(hh) + "\\KSEF") / (safe_name(rd) + "-" + safe_name(nrd) + ".upo.xml");
+}
+
+bool ksef_reported_kind(std::string_view rd) {
+    if (J_KSEF != "T" || SELECT("slow") == 0) return false;
+    SelectedArea back;
+    DBSELECTAREA("slow");
+    const long at = RECNO();
+    const bool yes = DBSEEK(Value(kind_code(rd))) && FIELDPOS("KSEF_TN") > 0 && field_text("KSEF_TN") == "T";
+    DBGOTO(at);
+    return yes;
+}
+
+bool queue_invoice(std::string_view rd_in, std::string_view nrd_in) {
+    const std::string rd = kind_code(rd_in), nrd = number8(nrd_in);
+    try {
+        std::string document;
+        {
+            SelectedArea back;
+            if (SELECT("dowod") == 0) return false;
+            DBSELECTAREA("dowod");
+            const long at = RECNO();
+            if (!DBSEEK(Value(rd + nrd))) {
+                DBGOTO(at);
+                return false;
+            }
+            mark_header();
+            Kind k;
+            if (auto found = find_kind(rd)) k = *found;
+            else k.rd = rd;
+            document = printed_number(k, nrd, FD("DATA"));
+            DBGOTO(at);
+        }
+        KsefQueue queue(ksef_queue_folder());
+        const std::string key = document_key(HH, rd, nrd);
+        if (queue.find_key(key)) return true;
+        queue.add(document, fa3_xml(fa3_of_document(rd, nrd), utc_now()), key);
+        return true;
+    } catch (const std::exception& e) {
+        // The mark stays on the header: the catch-up at the next start tries again.
+        log_error("KSeF: " + rd + nrd + " not queued: " + e.what());
+        return false;
+    }
+}
+
+void queue_posted_invoice(std::string_view rd, std::string_view nrd) {
+    if (!ksef_reported_kind(rd)) return;
+    if (!queue_invoice(rd, nrd)) {
+        _OKNO_("KSeF: faktury nie dodano do kolejki (bledy.txt)", 2);
+        return;
+    }
+    const QueuePass p = ksef_send_pass(true);
+    if (p.deferred > 0) _OKNO_("KSeF: faktura czeka w kolejce na wysylke", 2);
+    else if (p.rejected > 0) _OKNO_("KSeF odrzucil fakture - patrz kolejka KSeF", 3);
+}
+
+int ksef_catch_up() {
+    if (J_KSEF != "T" || SELECT("dowod") == 0) return 0;
+    std::vector<std::pair<std::string, std::string>> marked;
+    {
+        SelectedArea back;
+        DBSELECTAREA("dowod");
+        if (FIELDPOS("KSEF_TN") == 0 || FIELDPOS("KSEF") == 0) return 0;
+        const long at = RECNO();
+        for (DBGOTOP(); !EOF(); DBSKIP())
+            if (field_text("KSEF_TN") == "T" && trim(field_text("KSEF")).empty()) marked.emplace_back(field_text("RD"), field_text("NRD"));
+        DBGOTO(at);
+    }
+    if (marked.empty()) return 0;
+    int added = 0;
+    try {
+        KsefQueue queue(ksef_queue_folder());
+        std::set<std::string> queued;
+        for (const QueueEntry& e : queue.list()) queued.insert(e.key);
+        for (const auto& [rd, nrd] : marked)
+            if (!queued.count(document_key(HH, rd, nrd)) && queue_invoice(rd, nrd)) ++added;
+    } catch (const std::exception& e) {
+        log_error(std::string("KSeF: the queue could not be read: ") + e.what());
+    }
+    return added;
+}
+
+QueuePass ksef_send_pass(bool quick) {
+    QueuePass pass;
+    const std::string nip = firm_nip();
+    if (nip.empty()) return pass;
+    auto settings = read_ksef_settings(nip);
+    if (!settings) return pass;
+    if (quick) {
+        settings->timeout = std::chrono::milliseconds(5000);
+        settings->poll_interval = std::chrono::milliseconds(500);
+        settings->poll_attempts = 10;
+    }
+    try {
+        KsefQueue queue(ksef_queue_folder());
+        pass = queue.send_due(*settings, static_cast<long long>(std::time(nullptr)));
+        store_ksef_numbers(queue);
+    } catch (const std::exception& e) {
+        log_error(std::string("KSeF: sending pass: ") + e.what());
+    }
+    return pass;
+}
+
+int store_ksef_numbers(KsefQueue& queue) {
+    if (SELECT("dowod") == 0) return 0;
+    int filed = 0;
+    queue.as_sender([&] {
+        SelectedArea back;
+        DBSELECTAREA("dowod");
+        const long at = RECNO();
+        const std::string prefix = std::string(HH) + "|";
+        for (const QueueEntry& e : queue.list()) {
+            if (e.state != QueueState::Sent || e.filed || e.ksef_number.empty() || !e.key.starts_with(prefix)) continue;
+            const std::string rest = e.key.substr(prefix.size());
+            const auto bar = rest.find('|');
+            if (bar == std::string::npos) continue;
+            const std::string rd = rest.substr(0, bar), nrd = rest.substr(bar + 1);
+            if (!DBSEEK(Value(rd + nrd))) continue;
+            if (FIELDPOS("KSEF") > 0 && trim(field_text("KSEF")) != e.ksef_number) {
+                if (!REC_LOCK(10)) continue;  // busy: the next pass files it
+                FIELDPUT("KSEF", Value(e.ksef_number));
+                DBCOMMIT();
+                DBUNLOCK();
+            }
+            std::error_code ec;
+            if (fs::exists(queue.upo_path(e.id))) {
+                const fs::path to = upo_file(HH, rd, nrd);
+                fs::create_directories(to.parent_path(), ec);
+                fs::copy_file(queue.upo_path(e.id), to, fs::copy_options::overwrite_existing, ec);
+                if (ec) {
+                    log_error("KSeF: UPO of " + e.document + " not stored: " + ec.message());
+                    continue;
+                }
+            }
+            queue.mark_filed(e.id);
+            ++filed;
+        }
+        DBGOTO(at);
+    });
+    return filed;
+}
+
+}  // namespace sklad::exchange
