@@ -156,6 +156,12 @@ int ksef_catch_up() {
     return added;
 }
 
+void ksef_at_start() {
+    if (J_KSEF != "T") return;
+    ksef_catch_up();
+    ksef_send_pass(true);
+}
+
 QueuePass ksef_send_pass(bool quick) {
     QueuePass pass;
     const std::string nip = firm_nip();

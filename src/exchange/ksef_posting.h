@@ -40,6 +40,10 @@ void queue_posted_invoice(std::string_view rd, std::string_view nrd);
 // not queued is queued. Returns how many were added.
 int ksef_catch_up();
 
+// At start-up, after the tables are open and any posting a stopped copy left is finished: the
+// catch-up, then a quick sending pass for what waits from before. Shows nothing.
+void ksef_at_start();
+
 // One sending pass with this computer's settings (nothing when it has no token for the firm),
 // followed by store_ksef_numbers. `quick`: short time-outs, for a pass the operator waits for.
 QueuePass ksef_send_pass(bool quick = true);

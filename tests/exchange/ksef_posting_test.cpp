@@ -1,0 +1,108 @@
+// Stored invoices into the KSeF queue and the results back into the books, against the simulator.
+#include <gtest/gtest.h>
+
+#include "exchange/fa3_schema.h"
+#include "exchange/ksef_answers.h"
+#include "exchange/ksef_posting.h"
+#include "platform/text/basic.h"
+#include "printing/invoice_fixture.h"
+#include "session/settings.h"
+#include "sim_process.h"
+
+namespace sklad::exchange {
+namespace {
+
+using namespace sklad::testing;
+
+class KsefPostingTest : public InvoiceTest {
+  protected:
+    void SetUp() override {
+        InvoiceTest::SetUp();
+        J_KSEF = "T";
+        change("firma", "", {{"REGON", txt(kSimNip)}});
+        change("slow", "FV ", {{"KSEF_TN", txt("T")}});
+        ::setenv("SKLAD_KSEF_CONFIG", (dir.path() / "ksef.cfg").c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("SKLAD_KSEF_CONFIG");
+        InvoiceTest::TearDown();
+    }
+    void config(const std::string& url) { write((dir.path() / "ksef.cfg").string(), "url=" + url + "\ntoken=" + kSimToken + "\n"); }
+    void invoice(const std::string& rd, long nrd) {
+        header(rd, nrd, Date::from_ymd(2026, 2, 3));
+        item("Cukier", "10", "3.10", " 8");
+    }
+    std::string header_field(const std::string& rd, long nrd, const std::string& field) {
+        SelectedArea back;
+        DBSELECTAREA("dowod");
+        EXPECT_TRUE(DBSEEK(Value(rd + Decimal(nrd).str(8, 0))));
+        return platform::text::trim(field_text(field));
+    }
+    static std::vector<QueueEntry> entries() { return KsefQueue(ksef_queue_folder()).list(); }
+};
+
+TEST_F(KsefPostingTest, PostedInvoiceIsQueuedSentAndItsNumberAndReceiptFiled) {
+    SimProcess sim;
+    config(sim.url());
+    invoice("FV ", 12);
+    queue_posted_invoice("FV ", "      12");
+    auto q = entries();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].document, "FV-12");
+    EXPECT_EQ(q[0].key, document_key(HH, "FV", "12"));
+    EXPECT_EQ(q[0].state, QueueState::Sent) << q[0].error;
+    EXPECT_TRUE(q[0].filed);
+    EXPECT_EQ(Fa3Schema().errors(KsefQueue(ksef_queue_folder()).xml(q[0].id)), std::vector<std::string>{});
+    EXPECT_EQ(header_field("FV ", 12, "KSEF_TN"), "T");
+    const std::string number = header_field("FV ", 12, "KSEF");
+    EXPECT_TRUE(ksef_number_valid(number)) << number;
+    EXPECT_EQ(number, q[0].ksef_number);
+    EXPECT_TRUE(std::filesystem::exists(upo_file(HH, "FV ", "      12")));
+    EXPECT_EQ(upo_file(HH, "FV ", "      12").filename(), "FV-12.upo.xml");
+
+    // Posting it again (a listener called twice) neither queues nor sends it twice.
+    queue_posted_invoice("FV ", "      12");
+    EXPECT_EQ(entries().size(), 1u);
+    EXPECT_NE(sim.received().find("\"FV-12\":1"), std::string::npos) << sim.received();
+}
+
+TEST_F(KsefPostingTest, OnlyReportedKindsWhileTheSwitchIsOn) {
+    invoice("FV ", 1);
+    invoice("FK ", 2);  // a kind without the mark
+    J_KSEF = "N";
+    queue_posted_invoice("FV ", "       1");
+    J_KSEF = "T";
+    queue_posted_invoice("FK ", "       2");
+    EXPECT_TRUE(entries().empty());
+    EXPECT_EQ(header_field("FV ", 1, "KSEF_TN"), "");
+}
+
+TEST_F(KsefPostingTest, KsefDownLeavesTheInvoiceWaitingAndTheCatchUpQueuesWhatAStopLost) {
+    config("http://127.0.0.1:9/v2");  // nothing listens there
+    invoice("FV ", 3);
+    queue_posted_invoice("FV ", "       3");
+    ASSERT_EQ(entries().size(), 1u);
+    EXPECT_EQ(entries()[0].state, QueueState::Waiting);
+    EXPECT_FALSE(entries()[0].error.empty());
+    EXPECT_EQ(header_field("FV ", 3, "KSEF"), "");
+
+    // A copy stopped between saving (the mark written) and queueing.
+    invoice("FV ", 4);
+    change("dowod", "FV " + Decimal(4).str(8, 0), {{"KSEF_TN", txt("T")}});
+    EXPECT_EQ(ksef_catch_up(), 1);
+    EXPECT_EQ(ksef_catch_up(), 0);
+    ASSERT_EQ(entries().size(), 2u);
+
+    // KSeF is back: after the back-off both go, in order, and are filed.
+    SimProcess sim;
+    KsefQueue queue(ksef_queue_folder());
+    const QueuePass p = queue.send_due(sim.settings(), std::time(nullptr) + 7200);
+    EXPECT_EQ(p.sent, 2);
+    EXPECT_EQ(store_ksef_numbers(queue), 2);
+    EXPECT_TRUE(ksef_number_valid(header_field("FV ", 3, "KSEF")));
+    EXPECT_TRUE(ksef_number_valid(header_field("FV ", 4, "KSEF")));
+    EXPECT_EQ(store_ksef_numbers(queue), 0);
+}
+
+}  // namespace
+}  // namespace sklad::exchange
