@@ -156,13 +156,18 @@ int ksef_catch_up() {
     return added;
 }
 
+bool ksef_configured() {
+    const std::string nip = firm_nip();
+    return !nip.empty() && read_ksef_settings(nip).has_value();
+}
+
 void ksef_at_start() {
     if (J_KSEF != "T") return;
     ksef_catch_up();
     ksef_send_pass(true);
 }
 
-QueuePass ksef_send_pass(bool quick) {
+QueuePass ksef_send_pass(bool quick, bool at_once) {
     QueuePass pass;
     const std::string nip = firm_nip();
     if (nip.empty()) return pass;
@@ -175,7 +180,7 @@ QueuePass ksef_send_pass(bool quick) {
     }
     try {
         KsefQueue queue(ksef_queue_folder());
-        pass = queue.send_due(*settings, static_cast<long long>(std::time(nullptr)));
+        pass = queue.send_due(*settings, static_cast<long long>(std::time(nullptr)), at_once);
         store_ksef_numbers(queue);
     } catch (const std::exception& e) {
         log_error(std::string("KSeF: sending pass: ") + e.what());

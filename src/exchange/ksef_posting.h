@@ -40,13 +40,17 @@ void queue_posted_invoice(std::string_view rd, std::string_view nrd);
 // not queued is queued. Returns how many were added.
 int ksef_catch_up();
 
+// Whether this computer can send for the firm (its settings hold a token for the firm's NIP).
+bool ksef_configured();
+
 // At start-up, after the tables are open and any posting a stopped copy left is finished: the
 // catch-up, then a quick sending pass for what waits from before. Shows nothing.
 void ksef_at_start();
 
 // One sending pass with this computer's settings (nothing when it has no token for the firm),
-// followed by store_ksef_numbers. `quick`: short time-outs, for a pass the operator waits for.
-QueuePass ksef_send_pass(bool quick = true);
+// followed by store_ksef_numbers. `quick`: short time-outs, for a pass the operator waits for
+// (posting); `at_once`: the operator asked, the back-off is not waited for.
+QueuePass ksef_send_pass(bool quick = true, bool at_once = false);
 
 // For every sent entry of the open period not yet filed: the KSeF number into its header's KSEF
 // (under the record's lock, read afresh) and the UPO receipt beside the document. Runs under the

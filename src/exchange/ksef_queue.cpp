@@ -151,7 +151,7 @@ std::optional<QueueEntry> KsefQueue::find(const std::string& id) const { return 
 
 std::string KsefQueue::xml(const std::string& id) const { return read_whole(folder_ / (id + ".xml")); }
 
-QueuePass KsefQueue::send_due(const KsefSettings& settings, long long now) {
+QueuePass KsefQueue::send_due(const KsefSettings& settings, long long now, bool at_once) {
     QueuePass pass;
     LockFile lock(folder_ / "queue.lck", LockFile::Access::Create);
     if (!lock.try_lock(kSenderByte, 1, LockKind::Exclusive)) {
@@ -163,7 +163,7 @@ QueuePass KsefQueue::send_due(const KsefSettings& settings, long long now) {
     for (auto& e : list())
         if (e.state == QueueState::Waiting) due.push_back(e);
     if (due.empty()) return pass;
-    if (due.front().next_try > now) {
+    if (!at_once && due.front().next_try > now) {
         pass.deferred = static_cast<int>(due.size());
         return pass;
     }

@@ -59,8 +59,8 @@ class KsefQueue {
     std::filesystem::path upo_path(const std::string& id) const { return folder_ / (id + ".upo.xml"); }
 
     // One sending pass over the entries due at `now` (seconds since 1970). Returns at once, busy,
-    // when another copy holds the sender's lock.
-    QueuePass send_due(const KsefSettings& settings, long long now);
+    // when another copy holds the sender's lock. `at_once`: the operator asked, the back-off waits not.
+    QueuePass send_due(const KsefSettings& settings, long long now, bool at_once = false);
 
     // Seconds to wait after the n-th failed attempt: one minute, doubling, at most an hour.
     static long long backoff(int attempts);

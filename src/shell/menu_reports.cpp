@@ -8,6 +8,7 @@
 #include "data/settings_file.h"
 #include "data/workstation.h"
 #include "documents/kinds_editor.h"
+#include "exchange/ksef_queue_view.h"
 #include "operators/operators.h"
 #include "operators/rights.h"
 #include "platform/text/cp852.h"
@@ -72,13 +73,14 @@ void RAPORTY() {
          }},
     };
     if (!FILE_X("PARA_XML.---")) {
-        RAMKA(13, 33, 19, 59);
+        RAMKA(13, 33, 20, 59);
         std::vector<MenuEntry> tax = {
             {14, " JPK_VAT", true, jpk_export},
             {15, " Parametry dowodow do JPK", true, [] { DBU_RD(true); }},
             {16, " JPK_FAKTURY", true, [] { CDN_XML("FAKTURY"); }},
             {17, " JPK_MAGAZYN", true, [] { CDN_XML("MAGAZYN"); }},
             {18, " Export z JPK do VAT_R", true, [] { CDN_XML("VAT_R"); }},
+            {19, " Kolejka KSeF", true, exchange::KSEF_csv},
         };
         m.entries.insert(m.entries.end(), tax.begin(), tax.end());
     }
