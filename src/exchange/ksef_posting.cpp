@@ -14,6 +14,7 @@
 #include "platform/text/basic.h"
 #include "session/data.h"
 #include "session/settings.h"
+#include "ui/console.h"
 #include "ui/dialogs.h"
 #include "ui/drives.h"
 
@@ -125,7 +126,11 @@ void queue_posted_invoice(std::string_view rd, std::string_view nrd) {
         _OKNO_("KSeF: faktury nie dodano do kolejki (bledy.txt)", 2);
         return;
     }
+    if (!ksef_configured()) return;  // another computer of the firm sends it
+    const ScreenImage screen = SAVESCREEN();
+    _OKNO_("Wysylanie do KSeF ...", "...");
     const QueuePass p = ksef_send_pass(true);
+    RESTSCREEN(screen);
     if (p.deferred > 0) _OKNO_("KSeF: faktura czeka w kolejce na wysylke", 2);
     else if (p.rejected > 0) _OKNO_("KSeF odrzucil fakture - patrz kolejka KSeF", 3);
 }

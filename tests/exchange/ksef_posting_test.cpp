@@ -3,6 +3,8 @@
 
 #include "exchange/fa3_schema.h"
 #include "exchange/ksef_answers.h"
+#include "exchange/ksef_codes.h"
+#include "exchange/qr.h"
 #include "exchange/ksef_posting.h"
 #include "platform/text/basic.h"
 #include "printing/invoice_fixture.h"
@@ -102,6 +104,39 @@ TEST_F(KsefPostingTest, KsefDownLeavesTheInvoiceWaitingAndTheCatchUpQueuesWhatAS
     EXPECT_TRUE(ksef_number_valid(header_field("FV ", 3, "KSEF")));
     EXPECT_TRUE(ksef_number_valid(header_field("FV ", 4, "KSEF")));
     EXPECT_EQ(store_ksef_numbers(queue), 0);
+}
+
+TEST_F(KsefPostingTest, PrintedCodesAreOfTheQueuedXmlOfflineUntilNumbered) {
+    const std::string offline = std::string(SKLAD_TESTS_DIR) + "/exchange/offline/";
+    write((dir.path() / "ksef.cfg").string(), std::string("url=http://127.0.0.1:9/v2\ntoken=") + kSimToken + "\n");
+    invoice("FV ", 5);
+    invoice("FV ", 6);
+    queue_posted_invoice("FV ", "       5");
+    EXPECT_TRUE(ksef_invoice_codes("FV ", "       6").empty());  // not queued: no codes
+
+    KsefQueue queue(ksef_queue_folder());
+    const QueueEntry e = queue.list().at(0);
+    const QrSymbol kod_i = qr_encode(kod_i_url(kQrTest, kSimNip, Date::from_ymd(2026, 2, 3), queue.xml(e.id)));
+    auto codes = ksef_invoice_codes("FV ", "       5");
+    ASSERT_EQ(codes.size(), 1u);
+    EXPECT_EQ(codes[0].caption, "OFFLINE");
+    EXPECT_EQ(codes[0].size, kod_i.size);
+    EXPECT_EQ(codes[0].dark, kod_i.dark);
+
+    // With this computer's offline certificate: KOD II beside it.
+    write((dir.path() / "ksef.cfg").string(), std::string("url=http://127.0.0.1:9/v2\ntoken=") + kSimToken +
+                                                  "\noffline_certificate=" + offline + "rsa.crt\noffline_key=" + offline + "rsa.key\n");
+    codes = ksef_invoice_codes("FV ", "       5");
+    ASSERT_EQ(codes.size(), 2u);
+    EXPECT_EQ(codes[1].caption, "CERTYFIKAT");
+    EXPECT_EQ(codes[0].dark, kod_i.dark);
+
+    // Once numbered: KOD I under its KSeF number, no KOD II.
+    std::ofstream(ksef_queue_folder() / (e.id + ".state"))
+        << "document=FV-5\nstate=sent\nksef_number=5261040828-20260203-0100001AF629-3B\nkey=" << e.key << "\n";
+    codes = ksef_invoice_codes("FV ", "       5");
+    ASSERT_EQ(codes.size(), 1u);
+    EXPECT_EQ(codes[0].caption, "5261040828-20260203-0100001AF629-3B");
 }
 
 }  // namespace
