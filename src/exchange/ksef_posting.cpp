@@ -3,9 +3,11 @@
 #include <cctype>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "data/access.h"
+#include "data/catalogue.h"
 #include "data/engine.h"
 #include "data/kinds.h"
 #include "documents/numbering.h"
@@ -64,6 +66,40 @@ void mark_header() {
     FIELDPUT("KSEF_TN", Value(std::string("T")));
     DBCOMMIT();
     DBUNLOCK();
+}
+
+// Runs `work` with the headers of period `hh` selected: the open `dowod` for the open period;
+// another period's (an invoice sent after the month close) opened apart for the moment, by its
+// first order (kind and number). False when that period's headers cannot be opened.
+bool with_period_headers(const std::string& hh, const std::function<void()>& work) {
+    if (hh == HH) {
+        DBSELECTAREA("dowod");
+        const long at = RECNO();
+        work();
+        DBSELECTAREA("dowod");
+        DBGOTO(at);
+        return true;
+    }
+    const CatalogueTable& t = catalogue_tables("dowod");
+    const std::string path = table_path(t, hh);
+    if (hh.empty() || !table_exists(path)) return false;
+    DBSELECTAREA(0);
+    try {
+        if (!NET_USE(path, "dowod_ksef", false, 1)) return false;
+        const std::vector<IndexFile> orders = t.indexes(DBSTRUCT());
+        if (orders.empty() || !table_exists(index_path(t, orders.front(), hh), ".ntx")) {
+            DBCLOSEAREA();
+            return false;
+        }
+        ORDLISTADD(index_path(t, orders.front(), hh));
+        work();
+    } catch (const std::exception& e) {
+        log_error("KSeF: the headers of " + hh + " could not be read: " + e.what());
+        DBCLOSEAREA();
+        return false;
+    }
+    DBCLOSEAREA();
+    return true;
 }
 
 }  // namespace
@@ -198,25 +234,26 @@ int store_ksef_numbers(KsefQueue& queue) {
     int filed = 0;
     queue.as_sender([&] {
         SelectedArea back;
-        DBSELECTAREA("dowod");
-        const long at = RECNO();
-        const std::string prefix = std::string(HH) + "|";
         for (const QueueEntry& e : queue.list()) {
-            if (e.state != QueueState::Sent || e.filed || e.ksef_number.empty() || !e.key.starts_with(prefix)) continue;
-            const std::string rest = e.key.substr(prefix.size());
-            const auto bar = rest.find('|');
-            if (bar == std::string::npos) continue;
-            const std::string rd = rest.substr(0, bar), nrd = rest.substr(bar + 1);
-            if (!DBSEEK(Value(rd + nrd))) continue;
-            if (FIELDPOS("KSEF") > 0 && trim(field_text("KSEF")) != e.ksef_number) {
-                if (!REC_LOCK(10)) continue;  // busy: the next pass files it
-                FIELDPUT("KSEF", Value(e.ksef_number));
-                DBCOMMIT();
-                DBUNLOCK();
-            }
+            if (e.state != QueueState::Sent || e.filed || e.ksef_number.empty()) continue;
+            const auto bar1 = e.key.find('|'), bar2 = e.key.rfind('|');
+            if (bar1 == std::string::npos || bar2 == bar1) continue;
+            const std::string hh = e.key.substr(0, bar1), rd = e.key.substr(bar1 + 1, bar2 - bar1 - 1), nrd = e.key.substr(bar2 + 1);
+            bool stored = false;
+            with_period_headers(hh, [&] {
+                if (!DBSEEK(Value(rd + nrd))) return;
+                if (FIELDPOS("KSEF") > 0 && trim(field_text("KSEF")) != e.ksef_number) {
+                    if (!REC_LOCK(10)) return;  // busy: the next pass files it
+                    FIELDPUT("KSEF", Value(e.ksef_number));
+                    DBCOMMIT();
+                    DBUNLOCK();
+                }
+                stored = true;
+            });
+            if (!stored) continue;
             std::error_code ec;
             if (fs::exists(queue.upo_path(e.id))) {
-                const fs::path to = upo_file(HH, rd, nrd);
+                const fs::path to = upo_file(hh, rd, nrd);
                 fs::create_directories(to.parent_path(), ec);
                 fs::copy_file(queue.upo_path(e.id), to, fs::copy_options::overwrite_existing, ec);
                 if (ec) {
@@ -227,7 +264,6 @@ int store_ksef_numbers(KsefQueue& queue) {
             queue.mark_filed(e.id);
             ++filed;
         }
-        DBGOTO(at);
     });
     return filed;
 }

@@ -52,9 +52,9 @@ void ksef_at_start();
 // (posting); `at_once`: the operator asked, the back-off is not waited for.
 QueuePass ksef_send_pass(bool quick = true, bool at_once = false);
 
-// For every sent entry of the open period not yet filed: the KSeF number into its header's KSEF
-// (under the record's lock, read afresh) and the UPO receipt beside the document. Runs under the
-// sender's lock; returns how many were filed.
+// For every sent entry not yet filed: the KSeF number into its header's KSEF (under the record's
+// lock, read afresh; in the period the document was stored in, which may be closed by now) and
+// the UPO receipt beside the document. Runs under the sender's lock; returns how many were filed.
 int store_ksef_numbers(KsefQueue& queue);
 
 }  // namespace sklad::exchange

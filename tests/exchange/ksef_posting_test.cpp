@@ -106,6 +106,36 @@ TEST_F(KsefPostingTest, KsefDownLeavesTheInvoiceWaitingAndTheCatchUpQueuesWhatAS
     EXPECT_EQ(store_ksef_numbers(queue), 0);
 }
 
+// An invoice of the last day sent after the month close: its number goes into the closed month.
+TEST_F(KsefPostingTest, NumberOfAnInvoiceOfAClosedMonthGoesIntoThatMonthsHeader) {
+    const std::string closed = "23\\12";
+    const CatalogueTable& t = catalogue_tables("dowod");
+    std::filesystem::create_directories("23/12");
+    const std::string structure = t.layout(table_path(t, closed), {});
+    ASSERT_TRUE(TWORZ(structure, true, 1));
+    {
+        SelectedArea back;
+        DBSELECTAREA(0);
+        ASSERT_TRUE(NET_USE(table_path(t, closed), "old", false, 1));
+        const IndexFile first = t.indexes(DBSTRUCT()).front();
+        DBCREATEINDEX(index_path(t, first, closed), first.key);
+        add_here({{"RD", txt("FV ")}, {"NRD", txt("      31")}, {"DATA", day(2023, 12, 31)}, {"KSEF_TN", txt("T")}});
+        DBCLOSEAREA();
+    }
+    KsefQueue queue(ksef_queue_folder());
+    const std::string id = queue.add("FV-31", "<Faktura/>", document_key(closed, "FV ", "31"));
+    std::ofstream(ksef_queue_folder() / (id + ".state")) << "document=FV-31\nstate=sent\nksef_number=5261040828-20231231-0100001AF629-3B\nkey="
+                                                          << document_key(closed, "FV ", "31") << "\n";
+    EXPECT_EQ(store_ksef_numbers(queue), 1);
+    EXPECT_TRUE(queue.find(id)->filed);
+    SelectedArea back;
+    DBSELECTAREA(0);
+    ASSERT_TRUE(NET_USE(table_path(t, closed), "old", false, 1));
+    EXPECT_EQ(platform::text::trim(field_text("KSEF")), "5261040828-20231231-0100001AF629-3B");
+    DBCLOSEAREA();
+    EXPECT_EQ(ALIAS(SELECT("dowod")), "DOWOD");  // the open period's headers untouched
+}
+
 TEST_F(KsefPostingTest, PrintedCodesAreOfTheQueuedXmlOfflineUntilNumbered) {
     const std::string offline = std::string(SKLAD_TESTS_DIR) + "/exchange/offline/";
     write((dir.path() / "ksef.cfg").string(), std::string("url=http://127.0.0.1:9/v2\ntoken=") + kSimToken + "\n");
