@@ -153,10 +153,16 @@ std::string fa3_xml(const Fa3Invoice& inv, const std::string& created) {
 
     b.open("Podmiot2");
     b.open("DaneIdentyfikacyjne");
-    if (inv.buyer.nip.empty()) {
-        b.leaf("BrakID", "1");
-    } else {
+    if (!inv.buyer.nip.empty()) {
         b.text("NIP", inv.buyer.nip);
+    } else if (!inv.buyer.vat_ue.empty()) {
+        b.text("KodUE", inv.buyer.country == "GR" ? "EL" : inv.buyer.country);
+        b.text("NrVatUE", inv.buyer.vat_ue);
+    } else if (!inv.buyer.other_id.empty()) {
+        if (!inv.buyer.country.empty()) b.text("KodKraju", inv.buyer.country);
+        b.text("NrID", inv.buyer.other_id);
+    } else {
+        b.leaf("BrakID", "1");
     }
     b.text("Nazwa", inv.buyer.name);
     b.close("DaneIdentyfikacyjne");

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <map>
+#include <set>
 
 #include "data/access.h"
 #include "data/engine.h"
@@ -59,9 +60,16 @@ Corrected corrected_header(const std::string& rd, const std::string& nrd) {
 
 }  // namespace
 
-std::string fa3_rate(std::string_view podatek0, bool export_sale) {
+bool eu_country(std::string_view code) {
+    static const std::set<std::string, std::less<>> eu = {"AT", "BE", "BG", "CY", "CZ", "DE", "DK", "EE", "EL", "GR", "ES",
+                                                          "FI", "FR", "HR", "HU", "IE", "IT", "LT", "LU", "LV", "MT", "NL",
+                                                          "PL", "PT", "RO", "SE", "SI", "SK", "XI"};
+    return eu.count(code) > 0;
+}
+
+std::string fa3_rate(std::string_view podatek0, SaleArea area) {
     const std::string code = platform::text::ascii_upper(trim(podatek0));
-    if (code == "0" || code == "00") return export_sale ? "0 EX" : "0 KR";
+    if (code == "0" || code == "00") return area == SaleArea::EuropeanUnion ? "0 WDT" : area == SaleArea::Export ? "0 EX" : "0 KR";
     if (code == "ZW") return "zw";
     if (code == "NP") return "np I";
     static const char* const known[] = {"23", "22", "8", "7", "5", "4", "3"};
@@ -114,14 +122,27 @@ Fa3Invoice fa3_of_document(std::string_view rd_in, std::string_view nrd_in) {
     const invoice::Buyer& b = doc.buyer;
     const std::string country = platform::text::ascii_upper(doc.h.nip_kraj);
     const std::string nip = digits_of(doc.h.regon);
-    if ((country.empty() || country == "PL") && nip.size() == 10) inv.buyer.nip = nip;
+    const bool domestic = country.empty() || country == "PL";
+    if (domestic && nip.size() == 10) inv.buyer.nip = nip;
+    // A foreign buyer's number: letters and digits, without its own country prefix.
+    std::string foreign_id;
+    for (char c : platform::text::ascii_upper(doc.h.regon))
+        if (std::isalnum(static_cast<unsigned char>(c))) foreign_id += c;
+    if (foreign_id.starts_with(country) || (country == "GR" && foreign_id.starts_with("EL"))) foreign_id.erase(0, 2);
+    if (!domestic && !foreign_id.empty()) {
+        if (eu_country(country) && foreign_id.size() <= 12) inv.buyer.vat_ue = foreign_id;
+        else inv.buyer.other_id = foreign_id;
+    }
+    const SaleArea area = !domestic && eu_country(country) ? SaleArea::EuropeanUnion
+                          : !domestic || doc.export_sale   ? SaleArea::Export
+                                                           : SaleArea::Domestic;
     inv.buyer.name = joined(doc.h.nodb.empty() ? b.nodb : doc.h.nodb, doc.h.nodb1.empty() ? b.nodb1 : doc.h.nodb1);
     if (inv.buyer.name.empty()) inv.buyer.name = trim(doc.h.odb);
     inv.buyer.address1 = doc.h.uodb.empty() ? b.uodb : doc.h.uodb;
     inv.buyer.address2 = doc.h.kodb.empty() && doc.h.modb.empty() ? joined(b.kodb, b.modb) : joined(doc.h.kodb, doc.h.modb);
     if (inv.buyer.address1.empty() && !inv.buyer.address2.empty()) std::swap(inv.buyer.address1, inv.buyer.address2);
-    if (!country.empty() && country.size() == 2 && std::isalpha(static_cast<unsigned char>(country[0])))
-        inv.buyer.country = country;
+    if (country.size() == 2 && std::isalpha(static_cast<unsigned char>(country[0])) && std::isalpha(static_cast<unsigned char>(country[1])))
+        inv.buyer.country = country == "EL" ? "GR" : country;
 
     inv.issued = doc.h.data;
     inv.sold = doc.h.data_wyd;
@@ -136,7 +157,7 @@ Fa3Invoice fa3_of_document(std::string_view rd_in, std::string_view nrd_in) {
         if (l.ilosc.is_zero() && l.wartosc.is_zero() && name.size() > 4 &&
             platform::text::ascii_upper(name.substr(name.size() - 4)) == ".TXT")
             continue;
-        const std::string rate = fa3_rate(l.podatek0, doc.export_sale);
+        const std::string rate = fa3_rate(l.podatek0, area);
         if (rate.empty()) throw Fa3Error("a line's VAT code '" + trim(l.podatek0) + "' has no FA(3) rate");
         const TotalsLine t{l.ilosc, l.podatek0, gross, l.wartosc, l.podatek, gross ? l.wartosc : l.wartosc + l.podatek};
         all.push_back(t);

@@ -15,9 +15,15 @@ namespace sklad::exchange {
 // Every area and position is given back.
 Fa3Invoice fa3_of_document(std::string_view rd, std::string_view nrd);
 
-// The form's rate code of a line's VAT code (" 23" -> "23", " 0" -> "0 KR", or "0 EX" on an
-// export sale, "ZW" -> "zw", "NP" -> "np I"); "" for a code the form does not know.
-std::string fa3_rate(std::string_view podatek0, bool export_sale);
+// Where the goods go, for the zero rate.
+enum class SaleArea { Domestic, EuropeanUnion, Export };
+
+// The form's rate code of a line's VAT code (" 23" -> "23"; " 0" -> "0 KR", "0 WDT" or "0 EX" by
+// the area; "ZW" -> "zw", "NP" -> "np I"); "" for a code the form does not know.
+std::string fa3_rate(std::string_view podatek0, SaleArea area);
+
+// Whether the two-letter code is a country of the EU VAT area (Greece as "GR" or "EL").
+bool eu_country(std::string_view code);
 
 // The legal basis printed for exempt lines: the first line of the firm's file "KSEF_ZW.TXT" in
 // the working folder, else the general article of the VAT act.

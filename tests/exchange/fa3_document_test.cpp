@@ -62,6 +62,23 @@ TEST_F(Fa3DocumentTest, InvoicesOfEveryRateAreValidAndCarryTheTotalsOfThePrintou
     EXPECT_EQ(element(b, "P_15"), "650.00");
 }
 
+// Buyers abroad: an EU buyer by its VAT number with the zero rate of an intra-EU supply, others
+// by their own tax identifier with the zero rate of export.
+TEST_F(Fa3DocumentTest, ForeignBuyersAndTheirZeroRates) {
+    header("FV ", 20, Date::from_ymd(2026, 2, 3), {{"NIP_KRAJ", txt("DE")}, {"REGON", txt("DE 123456789")}, {"NODB", txt("Handel GmbH")}});
+    item("Maszyna", "1", "1000", " 0");
+    header("FV ", 21, Date::from_ymd(2026, 2, 3), {{"NIP_KRAJ", txt("US")}, {"REGON", txt("12-3456789")}, {"NODB", txt("Trade Inc")}});
+    item("Maszyna", "1", "1000", " 0");
+    const std::string eu = xml_of("FV ", 20);
+    EXPECT_EQ(element(eu, "KodUE"), "DE");
+    EXPECT_EQ(element(eu, "NrVatUE"), "123456789");
+    EXPECT_EQ(element(eu, "P_13_6_2"), "1000.00");
+    const std::string us = xml_of("FV ", 21);
+    EXPECT_EQ(element(us, "NrID"), "123456789");
+    EXPECT_EQ(element(us, "P_13_6_3"), "1000.00");
+    EXPECT_EQ(us.find("<NIP>12"), std::string::npos);
+}
+
 TEST_F(Fa3DocumentTest, CorrectionNamesTheCorrectedInvoiceAndItsKsefNumber) {
     header("FV ", 7, Date::from_ymd(2026, 1, 20), {{"KSEF", txt("7250000000-20260120-0100001AF629-3B")}});
     item("Cukier", "10", "3.10", " 8");
