@@ -56,6 +56,16 @@ std::string firm_nip() {
     return d.size() == 10 ? d : "";
 }
 
+// Whether two FA(3) texts are the same invoice: equal but for the moment each was written.
+bool same_invoice(const std::string& a, const std::string& b) {
+    auto without_moment = [](std::string x) {
+        const auto from = x.find("<DataWytworzeniaFa>"), to = x.find("</DataWytworzeniaFa>");
+        if (from != std::string::npos && to != std::string::npos) x.erase(from, to - from);
+        return x;
+    };
+    return without_moment(a) == without_moment(b);
+}
+
 // Sets the header's KSEF_TN "T" when it is not yet; `dowod` is positioned on it.
 void mark_header() {
     if (FIELDPOS("KSEF_TN") == 0 || field_text("KSEF_TN") == "T") return;
@@ -124,18 +134,18 @@ bool ksef_reported_kind(std::string_view rd) {
     return yes;
 }
 
-bool queue_invoice(std::string_view rd_in, std::string_view nrd_in) {
+Queued queue_invoice(std::string_view rd_in, std::string_view nrd_in) {
     const std::string rd = kind_code(rd_in), nrd = number8(nrd_in);
     try {
         std::string document;
         {
             SelectedArea back;
-            if (SELECT("dowod") == 0) return false;
+            if (SELECT("dowod") == 0) return Queued::Failed;
             DBSELECTAREA("dowod");
             const long at = RECNO();
             if (!DBSEEK(Value(rd + nrd))) {
                 DBGOTO(at);
-                return false;
+                return Queued::Failed;
             }
             mark_header();
             Kind k;
@@ -146,21 +156,26 @@ bool queue_invoice(std::string_view rd_in, std::string_view nrd_in) {
         }
         KsefQueue queue(ksef_queue_folder());
         const std::string key = document_key(HH, rd, nrd);
-        if (queue.find_key(key)) return true;
-        queue.add(document, fa3_xml(fa3_of_document(rd, nrd), utc_now()), key);
-        return true;
+        const std::string xml = fa3_xml(fa3_of_document(rd, nrd), utc_now());
+        if (const auto queued = queue.find_key(key)) {
+            if (same_invoice(queue.xml(queued->id), xml)) return Queued::Unchanged;
+            return queue.replace_unsent(queued->id, xml) ? Queued::Replaced : Queued::Frozen;
+        }
+        queue.add(document, xml, key);
+        return Queued::Added;
     } catch (const std::exception& e) {
         // The mark stays on the header: the catch-up at the next start tries again.
         log_error("KSeF: " + rd + nrd + " not queued: " + e.what());
-        return false;
+        return Queued::Failed;
     }
 }
 
 void queue_posted_invoice(std::string_view rd, std::string_view nrd) {
     if (!ksef_reported_kind(rd)) return;
-    if (!queue_invoice(rd, nrd)) {
-        _OKNO_("KSeF: faktury nie dodano do kolejki (bledy.txt)", 2);
-        return;
+    switch (queue_invoice(rd, nrd)) {
+        case Queued::Failed: _OKNO_("KSeF: faktury nie dodano do kolejki (bledy.txt)", 2); return;
+        case Queued::Frozen: _OKNO_("Faktura jest juz w KSeF - zmiane wykaz faktura korygujaca", 3); return;
+        default: break;
     }
     if (!ksef_configured()) return;  // another computer of the firm sends it
     const ScreenImage screen = SAVESCREEN();
@@ -190,7 +205,7 @@ int ksef_catch_up() {
         std::set<std::string> queued;
         for (const QueueEntry& e : queue.list()) queued.insert(e.key);
         for (const auto& [rd, nrd] : marked)
-            if (!queued.count(document_key(HH, rd, nrd)) && queue_invoice(rd, nrd)) ++added;
+            if (!queued.count(document_key(HH, rd, nrd)) && queue_invoice(rd, nrd) == Queued::Added) ++added;
     } catch (const std::exception& e) {
         log_error(std::string("KSeF: the queue could not be read: ") + e.what());
     }

@@ -28,10 +28,12 @@ std::filesystem::path upo_file(std::string_view hh, std::string_view rd, std::st
 // Whether documents of kind `rd` go to KSeF now (J_KSEF "T" and the kind's KSEF_TN "T").
 bool ksef_reported_kind(std::string_view rd);
 
-// Marks the stored document `rd` + `nrd` of the open period and queues its FA(3); true when it is
-// in the queue. A document that cannot be written as FA(3) is named in bledy.txt and keeps its
-// mark, for the catch-up once it is mended.
-bool queue_invoice(std::string_view rd, std::string_view nrd);
+// Marks the stored document `rd` + `nrd` of the open period and queues its FA(3). A document
+// queued before (saved again after a correction) has its XML replaced while it has not left;
+// once in KSeF it stays as it was (Frozen). A document that cannot be written as FA(3) is named in
+// bledy.txt and keeps its mark, for the catch-up once it is mended (Failed).
+enum class Queued { Added, Replaced, Unchanged, Frozen, Failed };
+Queued queue_invoice(std::string_view rd, std::string_view nrd);
 
 // The posted listener: queue_invoice for a reported kind, then a sending pass and the write-back.
 void queue_posted_invoice(std::string_view rd, std::string_view nrd);

@@ -131,6 +131,22 @@ bool KsefQueue::as_sender(const std::function<void()>& work) {
     return true;
 }
 
+bool KsefQueue::replace_unsent(const std::string& id, const std::string& xml_text) {
+    LockFile lock(folder_ / "queue.lck", LockFile::Access::Create);
+    RegionGuard guard(lock, kSenderByte, 1, LockKind::Exclusive);
+    auto e = find(id);
+    if (!e || e->state == QueueState::Sent || (e->state == QueueState::Waiting && !e->invoice_reference.empty())) return false;
+    write_whole(folder_ / (id + ".xml"), xml_text);
+    if (e->state == QueueState::Rejected) {
+        e->state = QueueState::Waiting;
+        e->next_try = 0;
+        e->session_reference.clear();
+        e->invoice_reference.clear();
+        save(*e);
+    }
+    return true;
+}
+
 void KsefQueue::mark_filed(const std::string& id) {
     if (auto e = find(id)) {
         e->filed = true;

@@ -51,6 +51,11 @@ class KsefQueue {
     std::optional<QueueEntry> find_key(const std::string& key) const;
     // Runs `work` holding the sender's lock; false (and nothing run) when another copy sends.
     bool as_sender(const std::function<void()>& work);
+    // A document changed before it left: its new XML replaces the queued one when the entry was
+    // never handed to KSeF (waiting without a sending) or was rejected (it waits again). False when
+    // it is in KSeF or on its way: then only a correcting invoice can change it. Waits for a pass
+    // another copy is running.
+    bool replace_unsent(const std::string& id, const std::string& xml);
     // Under the sender's lock: notes that the entry's number and receipt are with its document.
     void mark_filed(const std::string& id);
     std::vector<QueueEntry> list() const;

@@ -106,6 +106,42 @@ TEST_F(KsefPostingTest, KsefDownLeavesTheInvoiceWaitingAndTheCatchUpQueuesWhatAS
     EXPECT_EQ(store_ksef_numbers(queue), 0);
 }
 
+// An invoice saved again after a correction: its XML follows while it has not left; once in KSeF
+// only a correcting invoice changes it.
+TEST_F(KsefPostingTest, AnInvoiceChangedBeforeItLeftIsQueuedAnewNeverOnceInKsef) {
+    config("http://127.0.0.1:9/v2");
+    invoice("FV ", 8);
+    ASSERT_EQ(queue_invoice("FV ", "8"), Queued::Added);
+    EXPECT_EQ(queue_invoice("FV ", "8"), Queued::Unchanged);
+    KsefQueue queue(ksef_queue_folder());
+    const std::string id = queue.list().at(0).id;
+    auto requantify = [&](const char* qty, const char* value) {
+        change("dow", "FV " + Decimal(8).str(8, 0), {{"ILOSC", dec(qty)}, {"WARTOSC", dec(value)}});
+    };
+    struct Case {
+        const char* state;  // the entry's state before the change ("" keeps it)
+        const char* qty;
+        const char* value;
+        Queued result;
+        const char* p_11;  // the line's value in the queued XML afterwards
+        QueueState after;
+    } cases[] = {
+        {"", "12", "37.20", Queued::Replaced, "37.20", QueueState::Waiting},
+        {"state=waiting\nsession=S1\ninvoice=I1\n", "13", "40.30", Queued::Frozen, "37.20", QueueState::Waiting},  // on its way
+        {"state=rejected\nerror=450 x\n", "14", "43.40", Queued::Replaced, "43.40", QueueState::Waiting},
+        {"state=sent\nksef_number=N\n", "15", "46.50", Queued::Frozen, "43.40", QueueState::Sent},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.qty);
+        if (*c.state) std::ofstream(ksef_queue_folder() / (id + ".state")) << "document=FV-8\nkey=" << document_key(HH, "FV", "8") << "\n" << c.state;
+        requantify(c.qty, c.value);
+        EXPECT_EQ(queue_invoice("FV ", "8"), c.result);
+        EXPECT_NE(queue.xml(id).find(std::string("<P_11>") + c.p_11 + "</P_11>"), std::string::npos);
+        EXPECT_EQ(queue.find(id)->state, c.after);
+    }
+    EXPECT_EQ(queue.list().size(), 1u);
+}
+
 // An invoice of the last day sent after the month close: its number goes into the closed month.
 TEST_F(KsefPostingTest, NumberOfAnInvoiceOfAClosedMonthGoesIntoThatMonthsHeader) {
     const std::string closed = "23\\12";
