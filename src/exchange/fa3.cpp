@@ -177,9 +177,13 @@ std::string fa3_xml(const Fa3Invoice& inv, const std::string& created) {
     if (!inv.place.empty()) b.text("P_1M", inv.place);
     b.text("P_2", inv.number);
     if (!inv.sold.empty() && inv.sold != inv.issued) b.leaf("P_6", iso(inv.sold));
+    const bool foreign = inv.currency != "PLN" && !inv.exchange_rate.is_zero();
     for (const char* f : kFieldOrder) {
         auto it = fields.find(f);
-        if (it != fields.end()) b.leaf(f, money(it->second));
+        if (it == fields.end()) continue;
+        b.leaf(f, money(it->second));
+        // The VAT of an invoice in a foreign currency is also stated in złoty.
+        if (foreign && std::string_view(f).starts_with("P_14_")) b.leaf(std::string(f) + "W", money(it->second * inv.exchange_rate));
     }
     b.leaf("P_15", money(gross));
     b.open("Adnotacje");

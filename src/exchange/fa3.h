@@ -54,6 +54,7 @@ struct Fa3Invoice {
     std::string place;    // place of issue, may be empty
     std::string number;
     std::string currency = "PLN";
+    platform::Decimal exchange_rate;  // PLN of one unit of a foreign currency: its VAT is also given in PLN
     std::vector<Fa3Line> lines;
     std::vector<Fa3RateTotal> totals;
     std::string exemption_basis;  // the legal basis printed for exempt ("zw") lines

@@ -147,6 +147,13 @@ Fa3Invoice fa3_of_document(std::string_view rd_in, std::string_view nrd_in) {
     inv.issued = doc.h.data;
     inv.sold = doc.h.data_wyd;
     inv.number = printed_number(doc.kind, doc.h.nrd, doc.h.data);
+    // A document in a foreign currency keeps its amounts in that currency.
+    const std::string currency = platform::text::ascii_upper(trim(doc.h.waluta));
+    if (!currency.empty() && currency != "PLN" && currency != "ZL") {
+        if (doc.h.kurs.is_zero() || doc.h.kurs.negative()) throw Fa3Error("document " + rd + nrd + " in " + currency + " has no exchange rate");
+        inv.currency = currency;
+        inv.exchange_rate = doc.h.kurs;
+    }
 
     // Lines, and the lines of each rate of the form for its totals.
     std::vector<TotalsLine> all;

@@ -79,6 +79,19 @@ TEST_F(Fa3DocumentTest, ForeignBuyersAndTheirZeroRates) {
     EXPECT_EQ(us.find("<NIP>12"), std::string::npos);
 }
 
+// A document in euro: amounts in euro, the VAT also in złoty at the document's rate.
+TEST_F(Fa3DocumentTest, ForeignCurrencyInvoiceStatesItsVatInZloty) {
+    header("FV ", 30, Date::from_ymd(2026, 2, 3), {{"WALUTA", txt("EUR")}, {"KURS", dec("4.2512")}});
+    item("Maszyna", "1", "100", "23");
+    const std::string x = xml_of("FV ", 30);
+    EXPECT_EQ(element(x, "KodWaluty"), "EUR");
+    EXPECT_EQ(element(x, "P_14_1"), "23.00");
+    EXPECT_EQ(element(x, "P_14_1W"), "97.78");
+    header("FV ", 31, Date::from_ymd(2026, 2, 3), {{"WALUTA", txt("EUR")}});
+    item("Maszyna", "1", "100", "23");
+    EXPECT_THROW(fa3_of_document("FV ", "      31"), Fa3Error);  // no rate: nothing wrong is sent
+}
+
 TEST_F(Fa3DocumentTest, CorrectionNamesTheCorrectedInvoiceAndItsKsefNumber) {
     header("FV ", 7, Date::from_ymd(2026, 1, 20), {{"KSEF", txt("7250000000-20260120-0100001AF629-3B")}});
     item("Cukier", "10", "3.10", " 8");
