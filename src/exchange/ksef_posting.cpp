@@ -220,7 +220,21 @@ bool ksef_configured() {
 void ksef_at_start() {
     if (J_KSEF != "T") return;
     ksef_catch_up();
+    if (!ksef_configured()) return;
+    // Only invoices due now reach the network; the operator is told why the start waits.
+    bool due = false;
+    try {
+        const long long now = static_cast<long long>(std::time(nullptr));
+        for (const QueueEntry& e : KsefQueue(ksef_queue_folder()).list()) due |= e.state == QueueState::Waiting && e.next_try <= now;
+    } catch (const std::exception& e) {
+        log_error(std::string("KSeF: the queue could not be read: ") + e.what());
+        return;
+    }
+    if (!due) return;
+    const ScreenImage screen = SAVESCREEN();
+    _OKNO_("Wysylanie do KSeF ...", "...");
     ksef_send_pass(true);
+    RESTSCREEN(screen);
 }
 
 QueuePass ksef_send_pass(bool quick, bool at_once) {

@@ -68,6 +68,18 @@ TEST_F(KsefPostingTest, PostedInvoiceIsQueuedSentAndItsNumberAndReceiptFiled) {
     EXPECT_NE(sim.received().find("\"FV-12\":1"), std::string::npos) << sim.received();
 }
 
+// The start of a copy after another stopped between saving and queueing: queued, sent, filed.
+TEST_F(KsefPostingTest, StartQueuesWhatAStoppedCopySavedAndSendsIt) {
+    SimProcess sim;
+    config(sim.url());
+    invoice("FV ", 9);
+    change("dowod", "FV " + Decimal(9).str(8, 0), {{"KSEF_TN", txt("T")}});
+    ksef_at_start();
+    ASSERT_EQ(entries().size(), 1u);
+    EXPECT_EQ(entries()[0].state, QueueState::Sent) << entries()[0].error;
+    EXPECT_TRUE(ksef_number_valid(header_field("FV ", 9, "KSEF")));
+}
+
 TEST_F(KsefPostingTest, OnlyReportedKindsWhileTheSwitchIsOn) {
     invoice("FV ", 1);
     invoice("FK ", 2);  // a kind without the mark
