@@ -58,6 +58,18 @@ Corrected corrected_header(const std::string& rd, const std::string& nrd) {
     return c;
 }
 
+// "dd.mm.yyyy" at the start of `text`; false when it is not a date.
+bool c_date_from(std::string_view text, platform::Date& out) {
+    if (text.size() < 10 || text[2] != '.' || text[5] != '.') return false;
+    for (int i : {0, 1, 3, 4, 6, 7, 8, 9})
+        if (!std::isdigit(static_cast<unsigned char>(text[static_cast<std::size_t>(i)]))) return false;
+    auto n = [&](std::size_t at, std::size_t len) { return std::stoi(std::string(text.substr(at, len))); };
+    const platform::Date d = platform::Date::from_ymd(n(6, 4), n(3, 2), n(0, 2));
+    if (d.empty()) return false;
+    out = d;
+    return true;
+}
+
 }  // namespace
 
 bool eu_country(std::string_view code) {
@@ -202,12 +214,22 @@ Fa3Invoice fa3_of_document(std::string_view rd_in, std::string_view nrd_in) {
 
     if (doc.correction) {
         Fa3Corrected c;
-        const std::string r_rd = doc.h.r_rd.empty() ? rd : kind_code(doc.h.r_rd);
-        const std::string r_nrd = trim(doc.h.r_nrd);
+        std::string r_rd = doc.h.r_rd.empty() ? rd : kind_code(doc.h.r_rd);
+        std::string r_nrd = trim(doc.h.r_nrd);
+        // A sale correction names the corrected invoice in its remarks: "12 Z DNIA 20.01.2026", of
+        // the kind of the correction's first two letters.
+        const std::string remarks = trim(doc.h.odbiorca);
+        const auto z_dnia = remarks.find(" Z DNIA ");
+        if (r_nrd.empty() && z_dnia != std::string::npos) {
+            r_nrd = trim(remarks.substr(0, z_dnia));
+            r_rd = rd.substr(0, 2) + " ";
+            c_date_from(remarks.substr(z_dnia + 8), c.issued);
+        }
         if (r_nrd.empty()) throw Fa3Error("correction " + rd + nrd + " does not name the corrected invoice");
         const bool typed = r_nrd.find('/') != std::string::npos;
         const Corrected found = typed ? Corrected{} : corrected_header(r_rd, nrd8(nrd_value(r_nrd)));
-        c.issued = !r_data.empty() ? r_data : found.data;
+        if (!r_data.empty()) c.issued = r_data;
+        else if (!found.data.empty()) c.issued = found.data;
         if (c.issued.empty()) throw Fa3Error("the date of the invoice corrected by " + rd + nrd + " is unknown");
         if (typed) {
             c.number = r_nrd;

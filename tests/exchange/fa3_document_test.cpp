@@ -108,6 +108,17 @@ TEST_F(Fa3DocumentTest, CorrectionNamesTheCorrectedInvoiceAndItsKsefNumber) {
     EXPECT_EQ(element(x, "P_13_2"), "-9.30");
     EXPECT_EQ(element(x, "P_14_2"), "-0.74");
 
+    // A sale correction names the corrected invoice in its remarks; its kind is the correction's
+    // first two letters ("FV-" corrects "FV ").
+    add("slow", {{"RD", txt("FV-")}, {"OPIS", txt("Korekta FV")}, {"R_P", txt("K")}, {"S_Z", txt("S")}, {"NB", txt("N")}});
+    header("FV-", 1, Date::from_ymd(2026, 2, 4), {{"R_P", txt("K")}, {"ODBIORCA", txt("7 Z DNIA 20.01.2026")}});
+    item("Cukier", "-2", "3.10", " 8");
+    const std::string r = xml_of("FV-", 1);
+    EXPECT_EQ(element(r, "RodzajFaktury"), "KOR");
+    EXPECT_EQ(element(r, "NrFaKorygowanej"), "FV-7");
+    EXPECT_EQ(element(r, "DataWystFaKorygowanej"), "2026-01-20");
+    EXPECT_EQ(element(r, "NrKSeFFaKorygowanej"), "7250000000-20260120-0100001AF629-3B");
+
     // A correction of an invoice kept elsewhere: its date from the header, no KSeF number known.
     header("FK ", 4, Date::from_ymd(2026, 2, 3), {{"R_RD", txt("FV ")}, {"R_NRD", txt("     999")}, {"R_DATA", day(2025, 12, 30)}});
     item("Cukier", "-1", "3.10", " 8");
