@@ -13,5 +13,6 @@ void KOMPENS_8_DRUK() { function_unavailable(); }
 void WEZWANIE() { function_unavailable(); }
 void PRZYPOMNIENIE() { function_unavailable(); }
 void KW_KP_DRUK(std::string_view /*kind*/) { function_unavailable(); }
+void print_transfer_order(platform::Decimal /*amount*/, platform::Decimal /*split_vat*/) { function_unavailable(); }
 
 }  // namespace sklad

@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "platform/value/decimal.h"
+
 namespace sklad {
 
 bool FA_N_ROZLICZANIE();                         // F2: the settlement list of the contractor
@@ -19,5 +21,7 @@ void KOMPENS_8_DRUK();                           // the compensation notice from
 void WEZWANIE();                                 // F3 in the settlement list: demand for payment
 void PRZYPOMNIENIE();                            // F3 in the settlement list: reminder
 void KW_KP_DRUK(std::string_view kind);          // printout of a cash or bank document or note
+// F3 in the settlement list: the transfer order's bank form, split payment when `split_vat` > 0.
+void print_transfer_order(platform::Decimal amount, platform::Decimal split_vat);
 
 }  // namespace sklad
