@@ -15,6 +15,8 @@ namespace sklad {
 struct SettlementList {
     std::string kto, odb;
     Marks marks;
+    bool home_view = false;    // currency mode: amounts in home currency with each entry's rate shown
+    bool switch_view = false;  // Tab: the list control is left to come back in the other view
 };
 SettlementList& settlement_list();
 

@@ -159,6 +159,14 @@ void startup_totals_question();
 // whose entry no longer stands open dissolved. False when a table could not be locked.
 bool ZO_FN_KOR(const std::function<void()>& replay_headers = {});
 
+// Currency mode: the marker DOLAR.TXT or the rate table WAL.DBF (ledger_currency.cpp).
+bool currency_mode();
+// Alt-F4: the currency amount of the one-sided open entry `e` stands for corrected to `amount`; its
+// rate derived again from its home value and written to fa_N and the source header, the totals
+// moved by the new home value's rounding, under the locks. `e` takes the new amount and rate.
+enum class CurrencyOutcome { Corrected, NotCurrency, NotFound, Busy };
+CurrencyOutcome correct_currency_amount(Entry& e, Decimal amount);
+
 // The invariant: every contractor's OBWN/OBMA equal the home sums of its open entries, every open
 // entry has its contractor, and every journal package (one stamp) is of one contractor and
 // balances. One line per fault, in the program's words; empty when the ledger is sound.

@@ -26,7 +26,7 @@ class SettlementListTest : public ContractorTest {
         customer("ALFA", "ALFA HURT");
     }
     // An open entry of ALFA as a posting leaves it, the totals raised to match.
-    void entry(const char* rd, const char* nrd, const char* wn, const char* ma, int day = 10) {
+    void entry(const char* rd, const char* nrd, const char* wn, const char* ma, int day = 10, const char* kurs = "0") {
         Entry e;
         e.R_P = "F";
         e.RD = rd;
@@ -40,6 +40,8 @@ class SettlementListTest : public ContractorTest {
         e.SPZ = "P";
         e.OBWN = num(wn);
         e.OBMA = num(ma);
+        e.KURS = num(kurs);
+        if (e.KURS > Decimal(0)) e.WALUTA = "EUR";
         std::vector<Entry> one{e};
         ASSERT_TRUE(add_open_entries("O", e.ODB, one));
     }
@@ -288,6 +290,41 @@ TEST_F(SettlementListTest, TheSplitVatIsThatOfTheMarkedStockDocumentsHeaders) {
                                    marked("KW ", "8", "0", "9.00", "0")})
                   .to_plain(),
               "18.4");
+}
+
+TEST_F(SettlementListTest, InCurrencyModeTabShowsHomeAmountsAndAltF4DerivesTheRateAgain) {
+    std::ofstream("dolar.txt") << "x";
+    entry("FV ", "20", "25000.00", "0", 10, "4");
+    period_header("FV ", "20", 10, "20325.20", "4674.80", {{"KURS", num("4")}});
+    M_NR = "0";
+    keys("Tab");
+    pause();  // the home view, kept on screen
+    keys("Alt-F4");
+    type("REROZU");
+    keys("Enter");
+    type("99999.99");
+    keys("Enter");
+    pause();
+    keys("Tab Esc");
+    run_list();
+    EXPECT_TRUE(on_screen("Wal         Kurs"));
+    EXPECT_TRUE(on_screen("EUR      4.000000"));
+    EXPECT_TRUE(on_screen("100000.00"));
+    EXPECT_TRUE(shown("Poprawilem kurs    1.000000"));
+    EXPECT_EQ(stored_field("fa_n", "ALFA", "OBWN") + "@" + stored_field("fa_n", "ALFA", "KURS"), "99999.99@1");
+    // The home value at the new rate lost a grosz to rounding: the totals followed it.
+    EXPECT_EQ(totals(), "99999.99/0");
+    table::Table h("24/01/dowod.dbf", table::OpenMode::ReadOnly);
+    h.go_top();
+    EXPECT_EQ(as_text(h.get("KURS")), "1");
+
+    // Anyone but the administrator is refused.
+    M_NR = "7";
+    keys("Alt-F4");
+    pause();
+    keys("Esc");
+    run_list();
+    EXPECT_TRUE(shown("Brak praw"));
 }
 
 TEST_F(SettlementListTest, F4CorrectsTheTextOfTheOpenEntry) {
