@@ -11,7 +11,7 @@ namespace sklad {
 
 bool FA_N_ROZLICZANIE();                         // F2: the settlement list of the contractor
 bool DBU_FA_N();                                 // Shift-F2: search for an unsettled document
-bool FA_N_WAL();                                 // Ctrl-F2: unsettled operations with currency columns
+bool FA_N_WAL();                                 // Ctrl-F2: unsettled operations with currency columns (fa_n_wal.cpp)
 bool DRUK_FA(int area, std::string_view mode);   // Alt-F2: balance confirmation
 bool EW_NAL_ZOB(int mode);                       // F3: cash and bank documents
 bool delete_contractor_pairings();               // Alt-F8: the contractor's pairings in the open period
