@@ -49,6 +49,10 @@ void bank_statement_number(const std::vector<Entry>& marked);
 bool at_source_header(const Entry& e, bool report, const std::function<void()>& at_header);
 // The VAT of the marked stock documents' headers: payables add it, receivables subtract it.
 Decimal marked_invoices_vat(const std::vector<Entry>& marked);
+// The last day of the open period (HH).
+Date period_last_day();
+// Alt-F10: the contractor's settlements closed to a date asked for, with one balance entry.
+bool ZAMK_ROZRACHUNKOW();
 // Pairs the marked entries.
 bool ROZLICZANIE();
 // The compensation of the current "KO" list entry: shown, corrected to its package, and with any

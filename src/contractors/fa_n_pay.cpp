@@ -67,12 +67,8 @@ std::optional<Payment> transfer_order(const std::vector<Entry>& marked) {
 
 // Today inside the open period, otherwise the period's last day.
 Date payment_date() {
-    const Date today = DATE();
-    if (HH.size() < 5) return today;
-    const std::string yy = HH.substr(0, 2), mm = HH.substr(3, 2);
-    const int year = 2000 + std::atoi(yy.c_str()), month = std::atoi(mm.c_str());
-    if (today.year() == year && today.month() == month) return today;
-    return Date::from_ymd(year, month, std::atoi(K_MIES(mm, std::to_string(year)).c_str()));
+    const Date today = DATE(), last = period_last_day();
+    return today.year() == last.year() && today.month() == last.month() ? today : last;
 }
 
 // The header of the payment document (work area 6), when the period's headers are open.
@@ -134,6 +130,13 @@ void payment_header(const Entry& e, std::string_view purpose, Decimal amount) {
 }
 
 } // namespace
+
+Date period_last_day() {
+    const Date today = DATE();
+    if (HH.size() < 5) return Date::from_ymd(today.year(), today.month(), std::atoi(K_MIES(STR2(today.month()), std::to_string(today.year())).c_str()));
+    const int year = 2000 + std::atoi(HH.substr(0, 2).c_str()), month = std::atoi(HH.substr(3, 2).c_str());
+    return Date::from_ymd(year, month, std::atoi(K_MIES(HH.substr(3, 2), std::to_string(year)).c_str()));
+}
 
 bool PP_DODAJ(std::string_view purpose, std::string_view rd, std::string_view nrd, Entry* recorded) {
     SettlementList& s = settlement_list();

@@ -294,6 +294,12 @@ int FA_WN_MA(int mode, int /*column*/) {
         return edit_entry_text();
     case K_TAB:
         return switch_view();
+    case K_ALT_F10:
+        ZAMK_ROZRACHUNKOW();
+        clear_marks();
+        draw_marked_balance();
+        draw_list_totals();
+        return DE_REFRESH;
     case K_ALT_F4:
         return currency_amount();
     case K_ENTER:

@@ -159,6 +159,16 @@ void startup_totals_question();
 // whose entry no longer stands open dissolved. False when a table could not be locked.
 bool ZO_FN_KOR(const std::function<void()>& replay_headers = {});
 
+// Closing contractor kto/odb's settlements to `date` (ZAMK_ROZRACHUNKOW): its open entries dated
+// up to it move to the journal under one stamp; a non-zero home net stays open as one "SAL" entry
+// of that date on its side, whose mirror joins the package. All or nothing, under the locks.
+struct ClosingResult {
+    std::vector<Entry> moved;  // the entries dated up to the date, as they were read (empty: none)
+    PairResult pairing;        // done when they moved
+    Entry balance;             // the open "SAL" entry (no amounts when the net was 0)
+};
+ClosingResult close_settlements_to(std::string_view kto, std::string_view odb, Date date);
+
 // Currency mode: the marker DOLAR.TXT or the rate table WAL.DBF (ledger_currency.cpp).
 bool currency_mode();
 // Alt-F4: the currency amount of the one-sided open entry `e` stands for corrected to `amount`; its

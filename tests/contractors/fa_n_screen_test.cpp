@@ -327,6 +327,36 @@ TEST_F(SettlementListTest, InCurrencyModeTabShowsHomeAmountsAndAltF4DerivesTheRa
     EXPECT_TRUE(shown("Brak praw"));
 }
 
+TEST_F(SettlementListTest, AltF10ClosesTheSettlementsToTheDateAskedFor) {
+    entry("FV ", "1", "100.00", "0", 5);
+    entry("KP ", "1", "0", "30.00", 8);
+    entry("FV ", "2", "40.00", "0", 20);
+    // Leaving the date with Esc, or answering No, closes nothing.
+    keys("Alt-F10 Esc");
+    pause();
+    keys("Alt-F10 Enter");
+    type("N");
+    pause();
+    keys("Esc");
+    run_list();
+    EXPECT_TRUE(on_screen("ROZLICZENIE SALDEM DO : 31.01.2024")) << "the period's last day proposed";
+    EXPECT_TRUE(shown("CZY NA PEWNO ROZLICZYC DO 31.01.2024 ?"));
+    EXPECT_TRUE(shown("NIE ROZLICZAM"));
+    EXPECT_EQ(live("fa_n"), 3);
+
+    keys("Alt-F10");
+    type("10012024");
+    keys("Enter");
+    type("T");
+    keys("Esc");
+    run_list();
+    EXPECT_EQ(live("fa_n"), 2) << "the invoice of the 20th and the balance";
+    EXPECT_EQ(live("fa_nx"), 3);
+    EXPECT_EQ(stored_field("fa_n", "ALFA", "RD") , "FV");
+    EXPECT_EQ(totals(), "110/0");
+    EXPECT_TRUE(on_screen("SAL-        │SALDO 10.01.2024 │0│ │10.01.2024│     70.00│")) << "the list shows the balance";
+}
+
 TEST_F(SettlementListTest, F4CorrectsTheTextOfTheOpenEntry) {
     entry("FV ", "1", "100.00", "0");
     keys("F4 Ctrl-Y");

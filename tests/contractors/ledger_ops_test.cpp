@@ -135,6 +135,59 @@ TEST_F(LedgerTest, CompensationPairsWhatBalancesAndCarriesTheDifference) {
     EXPECT_EQ(check_settlements(), std::vector<std::string>{});
 }
 
+TEST_F(LedgerTest, ClosingToADateCarriesTheNetAsOneBalanceEntry) {
+    auto dated = [&](const char* rd, const char* nrd, int day, const char* wn, const char* ma, const char* kurs = "0") {
+        Entry e;
+        e.RD = rd;
+        e.NRD = pad(nrd, 8);
+        e.DATA = Date::from_ymd(2024, 1, day);
+        e.MAG = "1";
+        e.KTO = "O";
+        e.ODB = pad("ALFA", 8);
+        e.OBWN = num(wn);
+        e.OBMA = num(ma);
+        e.KURS = num(kurs);
+        std::vector<Entry> one{e};
+        ASSERT_TRUE(add_open_entries("O", e.ODB, one));
+    };
+    dated("FV ", "1", 5, "100.00", "0");
+    dated("KP ", "1", 8, "0", "30.00");
+    dated("FE ", "2", 12, "25.00", "0", "4");  // 100.00 at home
+    dated("KP ", "2", 20, "0", "240.00");
+    struct Case {
+        int day;
+        bool invoice_first;  // an invoice of 70.00 on the 25th added before closing
+        std::size_t moved;
+        const char* balance;  // the SAL entry's debit/credit, "" when none
+        const char* totals;
+        int open;
+    };
+    const Case cases[] = {
+        {10, false, 2, "70/0", "170/240", 3},   // the net of what moved stays open as a debit
+        {12, false, 2, "170/0", "170/240", 2},  // the earlier balance entry moves on with a currency entry
+        {20, false, 2, "0/70", "0/70", 1},      // now the firm owes: the balance on the credit side
+        {31, true, 2, "", "0/0", 0},            // a net of 0 leaves no balance entry
+        {31, false, 0, "", "0/0", 0},           // nothing left to close
+    };
+    int packages = 0;
+    for (const Case& c : cases) {
+        if (c.invoice_first) dated("FV ", "3", 25, "70.00", "0");
+        const ClosingResult r = close_settlements_to("O", pad("ALFA", 8), Date::from_ymd(2024, 1, c.day));
+        const std::string at = "closing to " + std::to_string(c.day);
+        EXPECT_EQ(r.moved.size(), c.moved) << at;
+        if (!r.moved.empty()) {
+            EXPECT_TRUE(r.pairing.done) << at;
+            ++packages;
+        }
+        const std::string balance = r.balance.RD.empty() ? "" : r.balance.OBWN.to_plain() + "/" + r.balance.OBMA.to_plain();
+        EXPECT_EQ(balance, c.balance) << at;
+        EXPECT_EQ(stored_field("zo", "ALFA", "OBWN") + "/" + stored_field("zo", "ALFA", "OBMA"), c.totals) << at;
+        EXPECT_EQ(live("fa_n"), c.open) << at;
+        EXPECT_EQ(stamps().size(), static_cast<std::size_t>(packages)) << at;
+        EXPECT_EQ(check_settlements(), std::vector<std::string>{}) << at;
+    }
+}
+
 TEST_F(LedgerTest, TheUndoOfACompensationTakesThePackageOutAndRestoresItsEntries) {
     const Entry fv = open_entry("FV ", "1", "100.00", "0"), kp = open_entry("KP ", "1", "0", "99.99");
     const Entry ko = compensate_all({fv, kp});
