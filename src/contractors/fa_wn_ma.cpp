@@ -2,8 +2,6 @@
 // deleting an entry, the compensation of a "KO" entry and the recomputation of totals. Everything
 // that changes fa_N goes through the ledger's locked changes; the list itself is this
 // workstation's own table, so marks need no lock.
-#include <filesystem>
-
 #include "contractors/classes.h"
 #include "contractors/fa_n_list.h"
 #include "contractors/ledger_locks.h"
@@ -122,14 +120,6 @@ int leave() {
     return DE_ABORT;
 }
 
-// The failure log of the open period: "REROZU\20yy_mm.TXT".
-std::string failure_log() {
-    std::error_code ec;
-    std::filesystem::create_directories("rerozu", ec);
-    const std::string yy = HH.substr(0, 2), mm = HH.size() >= 5 ? HH.substr(3, 2) : "";
-    return "REROZU\\20" + yy + "_" + mm + ".TXT";
-}
-
 // Ctrl-F8: the current entry deleted from fa_N, its contractor's totals lowered by it.
 int delete_entry() {
     const Entry e = read_entry();
@@ -142,8 +132,8 @@ int delete_entry() {
         _OKNO_("NIE MASZ PRAWA !!!");
         return DE_CONT;
     }
-    DOKLEJ_TXT(failure_log(), DATE().dmy() + " " + TIME().substr(0, 5) + " " + e.ODB + " " + e.RD + e.NRD +
-                                  ": " + M_NR + " " + trim(M_NAZWISKO) + " kasuje dowod, ");
+    failure_log(DATE().dmy() + " " + TIME().substr(0, 5) + " " + e.ODB + " " + e.RD + e.NRD + ": " + M_NR + " " +
+                trim(M_NAZWISKO) + " kasuje dowod, ");
     switch (delete_open_entry(e)) {
     case DeleteOutcome::Deleted:
         refill_list();
