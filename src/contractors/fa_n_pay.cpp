@@ -35,7 +35,7 @@ std::string number_text(long n) {
 // A document numbered from a firm counter drawn under its lock; nothing when the firm record
 // is busy.
 std::optional<Payment> numbered(std::string_view rd, std::string_view counter) {
-    const long n = draw_cash_counter(counter);
+    const long n = draw_cash_counter(counter, rd);
     if (n == 0) {
         _OKNO_("Firma zajeta - sprobuj pozniej");
         return std::nullopt;

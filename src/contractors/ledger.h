@@ -140,9 +140,12 @@ UndoOutcome undo_compensation(const Entry& ko);
 // period before is closed again); the number deleted, -1 when the journal was busy.
 int delete_pairings(std::string_view kto, std::string_view odb);
 
-// The next number of the firm record's cash counter `field` ("KP", "KW", "NO"), drawn and written
-// back under the record's lock (ledger_counters.cpp); 0 when the record is busy or missing.
-long draw_cash_counter(std::string_view field);
+// The next number of the firm record's cash counter `field` ("KP", "KW", "NO") for a document of
+// kind `rd`, drawn and written back under the record's lock (ledger_counters.cpp): for receipts
+// "KP "/"KPE" and the notes it is checked against the open period's headers (a used number moves
+// up to the first free one; after numbers freed at the end of the series it follows the highest
+// used one, unless KP_NRD.TXT), and the counter takes it. 0 when the record is busy or missing.
+long draw_cash_counter(std::string_view field, std::string_view rd = "");
 
 // Every contractor's totals rebuilt from fa_N (entries without a code deleted, a missing
 // contractor appended with its code; any other class letter counts as a customer). Runs only

@@ -319,6 +319,53 @@ TEST_F(LedgerTest, CashCountersAreDrawnFromTheRecordAsItIsNow) {
     EXPECT_EQ(firm_field_number("KP"), 11);
 }
 
+TEST_F(LedgerTest, ReceiptAndNoteNumbersAreCheckedAgainstTheHeaders) {
+    open_firm();
+    open("dowod");
+    auto header = [](const char* rd, int n) {
+        const std::string nrd = std::to_string(n);
+        add("dowod", {{"RD", std::string(rd)}, {"NRD", std::string(8 - nrd.size(), ' ') + nrd}});
+    };
+    auto set_counter = [](const char* field, int n) {
+        table::Table t("firma.dbf", table::OpenMode::Shared);
+        t.go_top();
+        ASSERT_TRUE(t.lock_record());
+        t.put(field, Value(Decimal(n)));
+        t.unlock();
+    };
+    header("KP ", 3);
+    header("KP ", 4);
+    header("KP ", 5);
+    header("NOO", 1);
+    header("NOU", 2);
+    header("KW ", 10);
+    struct Case {
+        const char* field;
+        const char* rd;
+        int counter;
+        bool kp_nrd;
+        long drawn;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"KP", "KP ", 2, false, 6, "3 is used: up to the first free number"},
+        {"KP", "KP ", 9, false, 6, "6 to 9 were deleted: the series goes on after 5"},
+        {"KP", "KP ", 9, true, 10, "KP_NRD.TXT keeps the counter's number"},
+        {"KP", "KP ", 0, false, 1, "the first number stays"},
+        {"KP", "KP1", 2, false, 3, "a second desk's kind is not checked"},
+        {"NO", "NOU", 1, false, 3, "a debit note holds 1 and a credit note 2: one series"},
+        {"KW", "KW ", 9, false, 10, "payments rely on the counter alone"},
+    };
+    for (const Case& c : cases) {
+        set_counter(c.field, c.counter);
+        std::error_code ec;
+        if (c.kp_nrd) std::ofstream("kp_nrd.txt") << "x";
+        EXPECT_EQ(draw_cash_counter(c.field, c.rd), c.drawn) << c.why;
+        EXPECT_EQ(firm_field_number(c.field), c.drawn) << "the counter takes it: " << c.why;
+        std::filesystem::remove("kp_nrd.txt", ec);
+    }
+}
+
 TEST_F(LedgerTest, TheWholeRecomputationRunsOnlyWithEveryOtherCopyOut) {
     open_firm();
     open_entry("FV ", "1", "100.00", "0");
