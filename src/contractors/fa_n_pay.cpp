@@ -132,10 +132,13 @@ void payment_header(const Entry& e, std::string_view purpose, Decimal amount) {
 } // namespace
 
 Date period_last_day() {
+    // Without a period folder named, the month of today.
     const Date today = DATE();
-    if (HH.size() < 5) return Date::from_ymd(today.year(), today.month(), std::atoi(K_MIES(STR2(today.month()), std::to_string(today.year())).c_str()));
-    const int year = 2000 + std::atoi(HH.substr(0, 2).c_str()), month = std::atoi(HH.substr(3, 2).c_str());
-    return Date::from_ymd(year, month, std::atoi(K_MIES(HH.substr(3, 2), std::to_string(year)).c_str()));
+    const bool named = HH.size() >= 5;
+    const int year = named ? 2000 + std::atoi(HH.substr(0, 2).c_str()) : today.year();
+    const std::string mm = named ? HH.substr(3, 2) : STR2(today.month());
+    const int day = std::atoi(K_MIES(mm, std::to_string(year)).c_str());
+    return Date::from_ymd(year, std::atoi(mm.c_str()), day);
 }
 
 bool PP_DODAJ(std::string_view purpose, std::string_view rd, std::string_view nrd, Entry* recorded) {

@@ -221,6 +221,9 @@ int currency_amount() {
     const Entry before = e;
     switch (correct_currency_amount(e, amount)) {
     case CurrencyOutcome::Corrected:
+        failure_log(DATE().dmy() + " " + TIME().substr(0, 5) + " " + e.ODB + " " + e.RD + e.NRD + ": " + M_NR + " " +
+                    trim(M_NAZWISKO) + " poprawia kwote walutowa, kurs " + before.KURS.to_plain() + " -> " +
+                    e.KURS.to_plain());
         DBSELECTAREA("nn");
         if (field_text("ZAP") == "X") {
             count_mark(settlement_list().marks, before, -1);

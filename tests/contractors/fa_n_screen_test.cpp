@@ -317,6 +317,7 @@ TEST_F(SettlementListTest, InCurrencyModeTabShowsHomeAmountsAndAltF4DerivesTheRa
     table::Table h("24/01/dowod.dbf", table::OpenMode::ReadOnly);
     h.go_top();
     EXPECT_EQ(as_text(h.get("KURS")), "1");
+    EXPECT_NE(read_log_text("rerozu/2024_01.txt").find("poprawia kwote walutowa, kurs 4 -> 1"), std::string::npos);
 
     // Anyone but the administrator is refused.
     M_NR = "7";
