@@ -125,13 +125,7 @@ void operator_notes() {
 void restore_backup() {
     if (!PRAWA(12)) return;
     if (!HASLO("REROZU")) return;
-    std::string yy = HH.substr(0, 2), mm = HH.size() >= 5 ? HH.substr(3, 2) : "";
-    std::error_code ec;
-    std::filesystem::create_directories("rerozu", ec);
-    std::ofstream log("rerozu/20" + yy + "_" + mm + ".txt", std::ios::app | std::ios::binary);
-    log << DATE().dmy() << " " << TIME().substr(0, 5) << ": " << M_NR << " " << M_NAZWISKO
-        << " odtwarzal zbiory, SPECJALNE\r\n";
-    log.close();
+    failure_log(DATE().dmy() + " " + TIME().substr(0, 5) + ": " + M_NR + " " + M_NAZWISKO + " odtwarzal zbiory, SPECJALNE");
     UNARC_DBF();
 }
 
