@@ -124,7 +124,9 @@ bool give_back_number(std::string_view rd, std::string_view nrd) {
     DBGOTO(kind->recno);
     bool given = false;
     if (REC_LOCK(30)) {  // re-reads the record: the counter as it is now
-        if (field_number("NRD").to_int() == n) {
+        // Another copy may have stored a document under the number meanwhile (it was only shown
+        // here): the counter then stays, or it would fall behind a stored number.
+        if (field_number("NRD").to_int() == n && !header_exists(std::string(rd), n)) {
             FIELDPUT("NRD", Decimal(n - 1));
             DBCOMMIT();
             given = true;

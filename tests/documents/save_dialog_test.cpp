@@ -74,6 +74,15 @@ TEST_F(SaveDialogTest, AnEmptyNumberedDocumentGivesItsNumberBackOrSaysItIsLost) 
     EXPECT_NE(audit_text().find("FV-7 0.00 skasowano dla K1 3"), std::string::npos) << audit_text();
 }
 
+TEST_F(SaveDialogTest, ANumberAnotherCopyStoredMeanwhileIsNotGivenBack) {
+    // The number was only printed here; another copy drew and stored it since.
+    add_headers("FV", {7});
+    M_WYDRUKOWANY = true;
+    EXPECT_EQ(WYJSCIE(""), SaveOutcome::Leave);
+    EXPECT_EQ(counter("FV"), 7) << "never behind a stored number";
+    EXPECT_TRUE(told("1 Straciles FV-7"));
+}
+
 TEST_F(SaveDialogTest, AnEmptyUnnumberedDocumentJustCloses) {
     EXPECT_EQ(WYJSCIE(""), SaveOutcome::Leave);
     EXPECT_EQ(counter("FV"), 7);
