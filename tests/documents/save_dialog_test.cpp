@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "documents/audit.h"
+#include "data/operator_log.h"
 #include "documents/header.h"
 #include "session/operator.h"
 #include "session/settings.h"
@@ -28,6 +29,7 @@ class SaveDialogTest : public TotalsTest {
         card("A", "23", "10", "12.30");
         add_records("", {Row{{"ODB", t("K1")}, {"NODB", t("KLIENT K1")}}}, false, 3);
         M_ODB = "K1";
+        M_NODB = "KLIENT K1";
         M_SPZ = "P";
         M_TEZ = 14;
         M_NRD = nrd(7);
@@ -109,6 +111,17 @@ TEST_F(SaveDialogTest, APrintedDocumentLeftUnsavedGivesItsNumberBackAndIsRecorde
     }
     EXPECT_NE(audit_text().find("FV-7 24.60 wydrukowano, nie zaksiegowano dla K1 3"), std::string::npos) << audit_text();
     EXPECT_TRUE(told("ZAPAMIETAM TWOJE KANTY !!!!"));
+}
+
+TEST_F(SaveDialogTest, WithKantyTheOperatorLogGetsTheValueAndWhoDroppedIt) {
+    J_KANTY = "T";
+    entry("A", "2", "10", "23");
+    hc.keys("Enter N");
+    EXPECT_EQ(WYJSCIE(""), SaveOutcome::Abandoned);
+    const std::string log = read_log_text("OPERATOR.TXT");
+    EXPECT_NE(log.find("FV-7 24.60 KLIENT K1"), std::string::npos) << log;
+    EXPECT_NE(log.find(" zlikwidowano KOWALSKI"), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string(80, '-')), std::string::npos) << log;
 }
 
 TEST_F(SaveDialogTest, WhatSendsTheOperatorBackToTheLines) {
