@@ -516,14 +516,17 @@ int DOGET(int row) {
     for (;;) {
         M_MAG = e.line.mag;
         M_INDEKS = padded(e.line.indeks, 8);
-        if (!scanned) {
+        const bool typed = !scanned;
+        if (typed) {
             __GET(row, 4, "M_INDEKS", "@!");
             READMODAL();
             if (LASTKEY() == K_ESC) return abandon();
         }
         scanned = false;
         std::string code = ALLTRIM(UPPER(M_INDEKS));
-        if (code.empty() || (static_cast<int>(code.size()) <= J_LEN_P && code != "WOLNY" && code != "-")) {
+        // A short typed index opens the picker; a scanned card is taken as it is.
+        if (code.empty() ||
+            (typed && static_cast<int>(code.size()) <= J_LEN_P && code != "WOLNY" && code != "-")) {
             if (!AS_HELP()) continue;
             code = ALLTRIM(GET_DATA);
         }
