@@ -277,7 +277,7 @@ bool IS_ILOSC(Editing& e, Decimal q, const Decimal& before) {
         REZ_ZW();
         return false;
     }
-    if (first_entry && KLUCZ == 0 && k.sale() && !is_order_kind(k.rd))
+    if (first_entry && loss_deduction && KLUCZ == 0 && k.sale() && !is_order_kind(k.rd))
         q = loss_deducted({q, e.card.jm, e.card.ubytek, e.card.ubytek_min, e.card.ubytek_d1, e.card.ubytek_d2, M_DATA});
     if (J_MOD_OPA == "T" && k.issues() && !k.stock_only()) {
         const QuantityDecision p = package_rounded(q, e.card.op);

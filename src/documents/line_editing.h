@@ -39,3 +39,11 @@ struct Editing {
 bool AS_EDYCJA(Editing& e, bool existing);
 
 }  // namespace sklad::line_entry
+
+namespace sklad::line_entry {
+
+// The keys of the line list besides moving, editing and leaving it (line_keys.cpp): true when
+// `key` was one of them. The current line of `dd` is on screen row `row`.
+bool list_key(int key, const Kind& kind, int row);
+
+}  // namespace sklad::line_entry

@@ -2,6 +2,7 @@
 // current line lit, its information row, and the keys of the list.
 #include "data/access.h"
 #include "data/engine.h"
+#include "documents/line_editing.h"
 #include "documents/line_rules.h"
 #include "documents/lines.h"
 #include "documents/table_scope.h"
@@ -230,7 +231,10 @@ LinesEnd MYDOW(int top, int /*left*/, int bottom, int /*right*/) {
                 break;
             case K_F9:
             case K_ESC: return LinesEnd::Finish;
-            default: TONE(300, 1); break;
+            default:
+                DBGOTO(v.current);
+                if (!line_entry::list_key(key, kind, row)) TONE(300, 1);
+                break;
         }
     }
 }

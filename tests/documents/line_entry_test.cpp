@@ -3,6 +3,8 @@
 // typed gross.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "documents/lines.h"
 #include "line_reserve_fixture.h"
 #include "session/program.h"
@@ -202,6 +204,80 @@ TEST_F(LineEntryTest, UpFromTheQuantityRenamesTheLineAndANamelessCard) {
     TableScope as("as", 1);
     ASSERT_TRUE(DBSEEK(Value(std::string("1AAA001  "))));
     EXPECT_EQ(catalogue_fixture::trimmed(field_text("NAZWA")), "MLOTEK");
+}
+
+// Shift-F9 on a net invoice: the typed gross sets the price, the VAT is what is left of it.
+TEST_F(LineEntryTest, TheLinesGrossAmountIsTypedOverItsPrice) {
+    add_card("AAA001", "10", "0", "0", {{"CENA", d("10.00")}, {"CENA2", d("12.30")}});
+    add_kind("FV", "FAKTURA VAT", 'R', 'S');
+    M_RD = "FV ";
+    hc.type("AAA001");
+    hc.keys("Enter");
+    hc.type("3");
+    hc.keys("Enter Enter");
+    hc.keys("shift-f9");
+    hc.type("40");
+    hc.keys("Enter Esc");
+    EXPECT_EQ(MYDOW(), LinesEnd::Finish);
+    go_line(1);
+    EXPECT_EQ(field_number("CENA"), dec("10.84"));
+    EXPECT_EQ(field_number("BRUTTO"), dec("40.00"));
+    EXPECT_EQ(field_number("PODATEK"), dec("7.48"));
+    EXPECT_EQ(field_number("WARTOSC"), dec("32.52"));
+}
+
+// Alt-C keeps a purchase line's price, Alt-V puts it into another line; Alt-U switches the loss off.
+TEST_F(LineEntryTest, ARememberedPurchasePriceAndTheLossSwitch) {
+    add_card("A1", "0");
+    add_card("B2", "0");
+    add_kind("PZ", "PRZYJECIE ZEWNETRZNE", 'P', 'Z');
+    M_RD = "PZ ";
+    const Kind pz = find_kind("PZ ").value_or(Kind{});
+    for (auto [code, q, price] : {std::tuple{"A1", "2", "5.00"}, std::tuple{"B2", "3", "7.00"}}) {
+        new_line();
+        EntryLine l;
+        l.indeks = code;
+        l.ilosc = dec(q);
+        l.cena = dec(price);
+        ASSERT_TRUE(REPLACE_D_WITH_P(l, pz));
+    }
+    remembered_price = Decimal();
+    hc.keys("ctrl-pgup alt-v");
+    hc.pause(2);  // "MEM_cena=0"
+    hc.keys("alt-c");
+    hc.pause(2);
+    hc.keys("Down alt-v");
+    hc.pause(2);
+    hc.keys("alt-u");
+    hc.pause(4);
+    hc.keys("Esc");
+    EXPECT_EQ(MYDOW(), LinesEnd::Finish);
+    EXPECT_TRUE(told("MEM_cena=0"));
+    EXPECT_TRUE(told("READ_cena:    5.00"));
+    EXPECT_FALSE(loss_deduction);
+    go_line(1);
+    EXPECT_EQ(field_number("CENA"), dec("5.00"));
+    go_line(2);
+    EXPECT_EQ(field_number("CENA"), dec("5.00"));
+    EXPECT_EQ(field_number("WARTOSC"), dec("15.00"));
+    EXPECT_EQ(field_number("BRUTTO"), dec("18.45"));
+}
+
+// A document in a currency starts its lines from the list price divided by the rate.
+TEST_F(LineEntryTest, ADocumentInACurrencyDividesTheListPriceByItsRate) {
+    add_card("AAA001", "10", "0", "0", {{"CENA", d("10.00")}, {"CENA2", d("12.30")}});
+    add_kind("FV", "FAKTURA VAT", 'R', 'S');
+    M_RD = "FV ";
+    M_WALUTA = "EUR";
+    M_KURS = dec("4.00");
+    hc.type("AAA001");
+    hc.keys("Enter");
+    hc.type("2");
+    hc.keys("Enter Enter Esc");
+    EXPECT_EQ(MYDOW(), LinesEnd::Finish);
+    go_line(1);
+    EXPECT_EQ(field_number("CENA"), dec("2.50"));
+    EXPECT_EQ(field_number("WARTOSC"), dec("5.00"));
 }
 
 }  // namespace
