@@ -594,6 +594,11 @@ int DOGET(int row) {
     ask_sww(e);
     if (!e.from_form || e.line.ilosc != form_quantity) e.line.typed_vat.reset();
     if (!REPLACE_D_WITH_P(e.line, e.kind)) return abandon();
+    if (fresh && is_receipt_kind(e.kind.rd) && LASTREC() > 190) {
+        // A fiscal receipt holds no more lines than the printer takes.
+        _OKNO_("KONCZ PARAGON i pisz nastepny !");
+        _OKNO_("KONCZ PARAGON i pisz nastepny !");
+    }
     return K_ENTER;
 }
 

@@ -1,6 +1,7 @@
 // Lines written, deleted, merged and reversed in the entry table.
 #include <gtest/gtest.h>
 
+#include "data/operator_log.h"
 #include "documents/line_write.h"
 #include "line_reserve_fixture.h"
 #include "session/program.h"
@@ -274,6 +275,19 @@ TEST_F(LineWriteTest, ThePriceChangedMarker) {
         ASSERT_TRUE(REPLACE_D_WITH_P(l, kind_of("FV", 'R', 'S')));
         EXPECT_EQ(field_text("CENNIK"), c.marker) << c.rabat_as << " " << c.price;
     }
+}
+
+// A desk receipt's deleted line goes to the operator log of suspicious changes.
+TEST_F(LineWriteTest, ADeletedReceiptLineIsLogged) {
+    J_KANTY = "T";
+    M_RD = J_SD;
+    add_card("A1", "10");
+    new_line();
+    ASSERT_TRUE(REPLACE_D_WITH_P(line("A1", "3", "12.30", "B"), find_kind(J_SD).value_or(Kind{})));
+    ASSERT_TRUE(KASUJ_POZYCJE());
+    const std::string log = read_log_text("operator.txt");
+    EXPECT_NE(log.find("A1       TOWAR"), std::string::npos) << log;
+    EXPECT_NE(log.find("3.000->skasowano"), std::string::npos) << log;
 }
 
 }  // namespace
