@@ -11,6 +11,7 @@
 #include "documents/line_editing.h"
 #include "documents/purchase_prices.h"
 #include "documents/table_scope.h"
+#include "documents/totals.h"
 #include "operators/operators.h"
 #include "platform/text/cp852.h"
 #include "session/data.h"
@@ -149,6 +150,7 @@ void correction_vat() {
         u.replace(25, 6, "-GROSZ");
         M_UWAGI = u;
     }
+    JAKA_WARTOSC();
 }
 
 // Alt-L, Ctrl-P, #: the gross price of scanned items on rows 23 and 24 until Esc.
@@ -189,6 +191,12 @@ void price_check() {
 bool list_key(int key, const Kind& k, int row) {
     const bool viewing = KLUCZ == 1;
     switch (key) {
+        case K_F1:
+            // The correction aid that finds the corrected invoice is not built yet; elsewhere
+            // F1 is the help of the wait.
+            if (!k.is_class("KS")) return false;
+            function_unavailable();
+            return true;
         case K_INS: app_console().settings().insert = !app_console().settings().insert; return true;
         case K_F2:
             if (k.sale() || k.combined() || k.moves()) DOW_RABAT(viewing);
