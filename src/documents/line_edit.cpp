@@ -170,9 +170,10 @@ bool quick_receipt(const Editing& e) {
 // ZNALEZIONY: the item of the typed index, with its refusals; a free index or a new card on receipts.
 bool ZNALEZIONY(Editing& e) {
     const Kind& k = e.kind;
-    const bool new_sale = KLUCZ == 0 && k.sale();
+    // The consignment rules hold where the settings name a consignment warehouse.
+    const bool consignment_rules = KLUCZ == 0 && k.sale() && !first_consignment_warehouse().empty();
     const bool consignment = has(k, Keyword::Consignment);
-    if (new_sale) {
+    if (consignment_rules) {
         // Consignment sales are made from the consignment warehouse, the others never are.
         const std::string target = consignment ? first_consignment_warehouse() : padded(J_MAG_GLOW, 1);
         const bool wrong = consignment != consignment_warehouse(e.line.mag);
@@ -198,11 +199,11 @@ bool ZNALEZIONY(Editing& e) {
         _OKNO_("To nie jest twoj magazyn");
         return false;
     }
-    if (new_sale && consignment && !consignment_warehouse(e.line.mag)) {
+    if (consignment_rules && consignment && !consignment_warehouse(e.line.mag)) {
         _OKNO_("KOMIS ma " + ALLTRIM(first_consignment_warehouse()) + " magazyn");
         return false;
     }
-    if (new_sale && !consignment && consignment_warehouse(e.line.mag)) {
+    if (consignment_rules && !consignment && consignment_warehouse(e.line.mag)) {
         _OKNO_(e.line.mag + " - jest magazynem KOMISU");
         return false;
     }
