@@ -1,19 +1,24 @@
-// Editing one line of the entry: the item (ZNALEZIONY, the picker, a free index, a new card on
-// receipts), its starting values (USTAL_P), the quantity (IS_ILOSC, checked and reserved in one
-// step), the price (IS_CENA) and the discount (GET_UPUST); the line is written at the end.
+// Editing one line of the entry: a scanned bar code, the line's warehouse, the item (ZNALEZIONY,
+// the picker, a free index, the receipt item form), its starting values (USTAL_P), the quantity
+// (IS_ILOSC, checked and reserved in one step; Up goes back to the name), the price (IS_CENA) and
+// the discount (GET_UPUST); the line is written at the end.
 #include <optional>
 
 #include "data/access.h"
 #include "data/engine.h"
+#include "documents/line_editing.h"
 #include "documents/line_rules.h"
 #include "documents/lines.h"
 #include "documents/receipt_rules.h"
 #include "documents/reservations.h"
 #include "documents/table_scope.h"
 #include "operators/rights.h"
+#include "session/data.h"
 #include "session/memvar.h"
+#include "session/operator.h"
 #include "session/program.h"
 #include "session/settings.h"
+#include "stock/as_barcode.h"
 #include "stock/stock.h"
 #include "ui/console.h"
 #include "ui/dialogs.h"
@@ -26,29 +31,13 @@ namespace sklad {
 
 using platform::Value;
 
-namespace {
+namespace line_entry {
 
 std::string padded(std::string s, std::size_t n) {
     s.resize(n, ' ');
     return s;
 }
 bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
-
-Kind document_kind() {
-    if (std::optional<Kind> k = find_kind(M_RD)) return *k;
-    Kind k;
-    k.rd = kind_code(M_RD);
-    return k;
-}
-
-// What line entry reads from a card.
-struct Card {
-    bool found = false;
-    CardPrices prices;
-    Decimal ilosc, rezerwa, rezerwa0, op, ubytek, ubytek_min;
-    Date ubytek_d1, ubytek_d2;
-    std::string nazwa, jm, podatek0, podgrupa, gr_tow;
-};
 
 Card read_card(const std::string& mag, const std::string& indeks) {
     TableScope as("as", 1);
@@ -64,6 +53,7 @@ Card read_card(const std::string& mag, const std::string& indeks) {
     c.op = num("OP");
     c.ubytek = num("UBYTEK");
     c.ubytek_min = num("UBYTEK_MIN");
+    c.cena_uz = num("CENA_UZ");
     if (FIELDPOS("UBYTEK_D1")) c.ubytek_d1 = FD("UBYTEK_D1");
     if (FIELDPOS("UBYTEK_D2")) c.ubytek_d2 = FD("UBYTEK_D2");
     c.nazwa = text("NAZWA");
@@ -71,7 +61,39 @@ Card read_card(const std::string& mag, const std::string& indeks) {
     c.podatek0 = text("PODATEK0");
     c.podgrupa = text("PODGRUPA");
     c.gr_tow = text("GR_TOW");
+    c.sww = text("SWW");
     return c;
+}
+
+}  // namespace line_entry
+
+using namespace line_entry;
+
+namespace {
+
+Kind document_kind() {
+    if (std::optional<Kind> k = find_kind(M_RD)) return *k;
+    Kind k;
+    k.rd = kind_code(M_RD);
+    return k;
+}
+
+// The rate of a document in a currency (its list prices are divided by it); 0 at home.
+Decimal document_rate() {
+    const std::string code = ALLTRIM(M_WALUTA);
+    if (code.empty() || code == "PLN" || M_KURS <= Decimal()) return Decimal();
+    return M_KURS;
+}
+
+bool consignment_warehouse(const std::string& mag) {
+    const char m = padded(mag, 1)[0];
+    return m != ' ' && m != '\xB3' && J_MAG_KOMI.find(m) != std::string::npos;
+}
+// The first consignment warehouse of the settings, "" when there is none.
+std::string first_consignment_warehouse() {
+    for (char c : J_MAG_KOMI)
+        if (c != ' ' && c != '\xB3') return std::string(1, c);
+    return "";
 }
 
 bool special_warehouse(const std::string& mag) {
@@ -91,6 +113,7 @@ BaseFacts base_facts(const Kind& k) {
     f.price3 = has(k, Keyword::Price3);
     f.levels = J_POZIOM;
     f.level = M_POZIOM;
+    f.rate = document_rate();
     return f;
 }
 
@@ -98,15 +121,6 @@ void say_all(const std::vector<std::string>& said, int beeps) {
     for (int i = 0; i < beeps; ++i) TONE(800, 1);
     for (const std::string& s : said) _OKNO_(s);
 }
-
-// The state of the line being edited besides its columns.
-struct Editing {
-    Kind kind;
-    EntryLine line;
-    Card card;
-    Decimal base;  // the list price the line's percentage is taken from
-    int row = 10;
-};
 
 // The information row of the current line: unit, goods group, VAT, what can be issued, the gross
 // unit price of sale lines, the package.
@@ -141,61 +155,33 @@ void SAY_P_ZNALEZIONE() {
 
 namespace {
 
-// The receipt item form for a new card: name, unit, VAT, purchase price, net selling price;
-// the card is appended under the table lock after the key is checked again.
-bool AS_EDYCJA(Editing& e) {
-    const ScreenImage saved = SAVESCREEN(3, 10, 12, 70);
-    DISPBOX(3, 10, 12, 70, 2);
-    SETPOS(3, 30);
-    DEVOUT(" NOWY ");
-    std::string nazwa = padded("", 30), jm = "SZT", vat = "23";
-    Decimal purchase, net;
-    __GET(5, 12, "NAZWA", [&] { return Value(nazwa); }, [&](const Value& v) { nazwa = std::get<std::string>(v); }, "@!",
-          [&] { return !blank(nazwa); });
-    __GET(6, 12, "JM", [&] { return Value(jm); }, [&](const Value& v) { jm = std::get<std::string>(v); }, "@!");
-    __GET(7, 12, "PODATEK0", [&] { return Value(vat); }, [&](const Value& v) { vat = std::get<std::string>(v); }, "@!");
-    __GET(8, 12, "CENA_PZ", [&] { return Value(purchase); }, [&](const Value& v) { purchase = std::get<Decimal>(v); },
-          "99999.999999", [&] { return !purchase.negative(); });
-    __GET(9, 12, "CENA", [&] { return Value(net); }, [&](const Value& v) { net = std::get<Decimal>(v); }, "9999999.99");
-    READMODAL();
-    const bool esc = LASTKEY() == K_ESC;
-    RESTSCREEN(3, 10, 12, 70, saved);
-    if (esc) return false;
-    for (const std::string& w : receipt_warnings(net, Decimal(), purchase)) _OKNO_(w);
-    if (!OKNO("CZY DANE SA POPRAWNE ?", "T")) return false;
-    const std::string code = normalise_vat_code(vat, {});
-    const NetVatGross prices = from_net(net, vat_rate(code));
-    {
-        TableScope as("as", 1);
-        if (!FIL_LOCK(10)) return false;
-        if (!DBSEEK(Value(padded(e.line.mag, 1) + padded(e.line.indeks, 8)))) {
-            if (!ADD_REC(10)) {
-                DBUNLOCK();
-                return false;
-            }
-            FIELDPUT("MAG", padded(e.line.mag, 1));
-            FIELDPUT("INDEKS", padded(e.line.indeks, 8));
-            FIELDPUT("NAZWA", padded(nazwa, 30));
-            FIELDPUT("JM", padded(jm, 3));
-            FIELDPUT("PODATEK0", code.empty() ? std::string("23") : code);
-            FIELDPUT("CENA0", purchase);
-            FIELDPUT("CENA_PZ", purchase);
-            FIELDPUT("CENA", prices.net);
-            FIELDPUT("CENA2", prices.gross);
-            DBCOMMIT();
-        }
-        DBUNLOCK();
-    }
-    e.card = read_card(e.line.mag, e.line.indeks);
-    e.line.nazwa = padded(nazwa, 30);
-    e.line.cena = purchase;
-    e.line.podatek0 = code;
-    return true;
+// Whether a receipt line of an existing card is entered quickly: the last purchase price and only
+// the quantity, instead of the item form.
+bool quick_receipt(const Editing& e) {
+    const Kind& k = e.kind;
+    const bool candidate = (k.receives() && k.purchase() && e.line.ilosc.is_zero()) || k.code_is("BO") ||
+                           (k.stock_only() && k.at_purchase_prices());
+    const bool priced = e.card.prices.cena_pz > Decimal() || e.card.prices.cena0 > Decimal();
+    const bool asked = k.opis.find("ILOSC") != std::string::npos || k.opis.find('#') != std::string::npos ||
+                       M_UWAGI.find("[n]") != std::string::npos || M_UWAGI.find("[N]") != std::string::npos;
+    return candidate && priced && asked;
 }
 
 // ZNALEZIONY: the item of the typed index, with its refusals; a free index or a new card on receipts.
 bool ZNALEZIONY(Editing& e) {
     const Kind& k = e.kind;
+    // The consignment rules hold where the settings name a consignment warehouse.
+    const bool consignment_rules = KLUCZ == 0 && k.sale() && !first_consignment_warehouse().empty();
+    const bool consignment = has(k, Keyword::Consignment);
+    if (consignment_rules) {
+        // Consignment sales are made from the consignment warehouse, the others never are.
+        const std::string target = consignment ? first_consignment_warehouse() : padded(J_MAG_GLOW, 1);
+        const bool wrong = consignment != consignment_warehouse(e.line.mag);
+        if (wrong && !blank(target) && consignment == consignment_warehouse(target)) {
+            if (consignment) _OKNO_("Zmieniam mag z " + e.line.mag + " na " + target);
+            e.line.mag = target;
+        }
+    }
     const std::string typed = ALLTRIM(e.line.indeks);
     if (k.receives() && (typed == "WOLNY" || typed == "-")) {
         const std::optional<std::string> free = free_index(e.line.mag, static_cast<int>(SECONDS()) % 60);
@@ -209,11 +195,28 @@ bool ZNALEZIONY(Editing& e) {
         _OKNO_("Z mag " + e.line.mag + " na mag " + e.line.mag + " ?  Nie kombinuj !", 5);
         return false;
     }
+    if (!blank(ARC_MAGAZYN) && ARC_MAGAZYN.find(padded(e.line.mag, 1)) == std::string::npos) {
+        _OKNO_("To nie jest twoj magazyn");
+        return false;
+    }
+    if (consignment_rules && consignment && !consignment_warehouse(e.line.mag)) {
+        _OKNO_("KOMIS ma " + ALLTRIM(first_consignment_warehouse()) + " magazyn");
+        return false;
+    }
+    if (consignment_rules && !consignment && consignment_warehouse(e.line.mag)) {
+        _OKNO_(e.line.mag + " - jest magazynem KOMISU");
+        return false;
+    }
     e.card = read_card(e.line.mag, e.line.indeks);
+    const bool purchase_side = k.receives() || (k.corrects() && k.purchase());
     if (!e.card.found) {
-        if (k.receives() || (k.corrects() && k.purchase()) || is_order_kind(k.rd)) {
+        if (purchase_side || is_order_kind(k.rd)) {
             if (!OKNO("CZY DOPISAC DO KARTOTEK: " + e.line.mag + ", " + e.line.indeks + " ?", "T")) return false;
-            return AS_EDYCJA(e);
+            if (PRAWA1(1)) {
+                _OKNO_("Masz przydzielone male prawa");
+                return false;
+            }
+            return AS_EDYCJA(e, false);
         }
         _OKNO_("NIE ZNAM INDEKSU: " + e.line.mag + " " + e.line.indeks);
         return false;
@@ -223,6 +226,7 @@ bool ZNALEZIONY(Editing& e) {
         for (int i = 0; i < v.times; ++i) _OKNO_(v.said);
         if (!v.accepted) return false;
     }
+    if (purchase_side && !quick_receipt(e)) return AS_EDYCJA(e, true);
     return true;
 }
 
@@ -262,16 +266,19 @@ bool IS_ILOSC(Editing& e, Decimal q, const Decimal& before) {
         if (KLUCZ == 0 && k.sale() && ALLTRIM(M_ODBIORCA).starts_with("WZ")) {
             _OKNO_("2. Blokada kombinacji przy WZ");
             q = before;
-        } else if (is_receipt_kind(k.rd) && !may_correct_lines()) {
-            _OKNO_("2. Blokada kombinacji przy SD");
-            return false;
+        } else if (is_receipt_kind(k.rd)) {
+            if (!may_correct_lines()) {
+                _OKNO_("2. Blokada kombinacji przy SD");
+                return false;
+            }
+            log_suspicious_change(e.line, before.str(10, 3) + "->" + q.str(10, 3));
         }
     }
     if (q.is_zero()) {
         REZ_ZW();
         return false;
     }
-    if (first_entry && KLUCZ == 0 && k.sale() && !is_order_kind(k.rd))
+    if (first_entry && loss_deduction && KLUCZ == 0 && k.sale() && !is_order_kind(k.rd))
         q = loss_deducted({q, e.card.jm, e.card.ubytek, e.card.ubytek_min, e.card.ubytek_d1, e.card.ubytek_d2, M_DATA});
     if (J_MOD_OPA == "T" && k.issues() && !k.stock_only()) {
         const QuantityDecision p = package_rounded(q, e.card.op);
@@ -384,6 +391,90 @@ VatCheck sale_vat_check(const std::string& code, bool correction, int period_yea
     return {false, "Zla stawka podatku VAT " + c, 1};
 }
 
+namespace {
+
+bool barcodes_in_use() {
+    if (!FILE_X("KOD13.TXT") && UPPER(M_DRUKARKA).find("KOD13") == std::string::npos) return false;
+    TableScope as("as");
+    return FIELDPOS("KOD13") != 0;
+}
+
+// The "KOD " field of a line without an item: a scanned code of the document's warehouse names
+// the item, a scale label also its weight. An empty code goes on to the index; false after Esc.
+bool scan_code(Editing& e) {
+    const bool letters = J_KOD13ZN == "T";
+    const std::size_t width = static_cast<std::size_t>(std::max(LEN_KOD13, 1));
+    for (;;) {
+        std::string kod(width, ' ');
+        SETPOS(e.row, 0);
+        DEVOUT("KOD ");
+        __GET(e.row, 4, "KOD", [&] { return Value(kod); }, [&](const Value& v) { kod = std::get<std::string>(v); },
+              letters ? "@!" : std::string(width, '9'));
+        READMODAL();
+        SETPOS(e.row, 0);
+        DEVOUT(std::string(4 + width, ' '));
+        if (LASTKEY() == K_ESC) return false;
+        const std::string code = stock::stored_barcode(kod, letters);
+        if (code.empty()) return true;
+        const stock::ScaleLabel label = stock::scale_label(code, J_KOD13W, true);
+        std::optional<std::string> found;
+        {
+            TableScope as("as");
+            found = stock::card_with_barcode(label.item_code, padded(M_MAG, 1));
+        }
+        if (found) {
+            e.line.indeks = padded(*found, 8);
+            e.label_quantity = label.quantity.value_or(Decimal());
+            return true;
+        }
+        for (int i = 0; i < 3; ++i) TONE(300, 1);
+    }
+}
+
+// The classification-code question (JEST_SWW of the design; the name is taken by the session
+// flag): a sale line at a rate other than 22 and 23 of an item without a classification code
+// asks for it; the card keeps it.
+void ask_sww(Editing& e) {
+    const Kind& k = e.kind;
+    if (!k.sale() || M_DATA.empty() || M_DATA < Date::from_ymd(1999, 7, 1)) return;
+    if (J_PKWIU != "T" && J_PKWIU != "X" && J_PKWIU != "-") return;
+    const std::string rate = ALLTRIM(e.line.podatek0);
+    if (rate == "22" || rate == "23" || !blank(e.card.sww) || !e.card.found) return;
+    std::string sww(8, ' ');
+    const ScreenImage saved = SAVESCREEN(10, 20, 12, 60);
+    DISPBOX(10, 20, 12, 60, 1);
+    DISPOUTAT(11, 22, "Podaj kod PKWiU (SWW):");
+    __GET(11, 45, "SWW", [&] { return Value(sww); }, [&](const Value& v) { sww = std::get<std::string>(v); }, "@!");
+    READMODAL();
+    RESTSCREEN(10, 20, 12, 60, saved);
+    if (LASTKEY() == K_ESC || blank(sww)) return;
+    TableScope as("as", 1);
+    if (!FIELDPOS("SWW") || !DBSEEK(Value(padded(e.line.mag, 1) + padded(e.line.indeks, 8))) || !REC_LOCK(10)) return;
+    FIELDPUT("SWW", sww);
+    DBCOMMIT();
+    DBUNLOCK();
+    e.card.sww = sww;
+}
+
+// A name edited on the line goes to a card without a name (any card on a goods receipt), except
+// the marked cards of "*+-^#@" for an operator without right 1.
+void name_to_card(const Editing& e) {
+    if (!blank(e.card.nazwa) && !e.kind.receives()) return;
+    const char first = e.card.nazwa.empty() ? ' ' : e.card.nazwa[0];
+    if (std::string("*+-^#@").find(first) != std::string::npos && first != ' ' && !PRAWA(1)) return;
+    TableScope as("as", 1);
+    if (!DBSEEK(Value(padded(e.line.mag, 1) + padded(e.line.indeks, 8))) || !REC_LOCK(10)) return;
+    FIELDPUT("NAZWA", padded(e.line.nazwa, 30));
+    DBCOMMIT();
+    DBUNLOCK();
+}
+
+// Net sale lines typed gross (J_CENA_BRU): the field shows the gross price and what is typed is
+// taken back to net; an untouched field keeps the net price as it was.
+bool gross_typing(const Editing& e) { return J_CENA_BRU == "T" && e.kind.sale() && padded(e.line.nb, 1) == "N"; }
+
+}  // namespace
+
 int DOGET(int row) {
     DBSELECTAREA("dd");
     Editing e;
@@ -392,7 +483,8 @@ int DOGET(int row) {
     e.line = read_line();
     const EntryLine before = e.line;
     const bool fresh = blank(before.indeks);
-    if (fresh || J_DOW1_MAG != "N" || e.kind.moves()) e.line.mag = padded(M_MAG, 1);
+    const bool own_warehouse = J_DOW1_MAG == "N" && !e.kind.moves();
+    if (fresh || !own_warehouse) e.line.mag = padded(M_MAG, 1);
     auto abandon = [&] {
         DBSELECTAREA("dd");
         if (fresh) {
@@ -406,15 +498,36 @@ int DOGET(int row) {
         return K_ESC;
     };
 
+    // A scanned bar code, then the line's own warehouse.
+    bool scanned = false;
+    if (fresh && barcodes_in_use()) {
+        if (!scan_code(e)) return abandon();
+        scanned = !blank(e.line.indeks);
+    }
+    if (own_warehouse) {
+        std::string mag = padded(e.line.mag, 1);
+        __GET(row, 0, "MAG", [&] { return Value(mag); }, [&](const Value& v) { mag = std::get<std::string>(v); }, "!",
+              [&] { return !blank(mag); });
+        READMODAL();
+        if (LASTKEY() == K_ESC) return abandon();
+        e.line.mag = mag;
+    }
+
     // The item.
     for (;;) {
         M_MAG = e.line.mag;
         M_INDEKS = padded(e.line.indeks, 8);
-        __GET(row, 4, "M_INDEKS", "@!");
-        READMODAL();
-        if (LASTKEY() == K_ESC) return abandon();
+        const bool typed = !scanned;
+        if (typed) {
+            __GET(row, 4, "M_INDEKS", "@!");
+            READMODAL();
+            if (LASTKEY() == K_ESC) return abandon();
+        }
+        scanned = false;
         std::string code = ALLTRIM(UPPER(M_INDEKS));
-        if (code.empty() || (static_cast<int>(code.size()) <= J_LEN_P && code != "WOLNY" && code != "-")) {
+        // A short typed index opens the picker; a scanned card is taken as it is.
+        if (code.empty() ||
+            (typed && static_cast<int>(code.size()) <= J_LEN_P && code != "WOLNY" && code != "-")) {
             if (!AS_HELP()) continue;
             code = ALLTRIM(GET_DATA);
         }
@@ -427,16 +540,25 @@ int DOGET(int row) {
     if (!same_item && !fresh && !REZ_ZW0()) return abandon();
     if (e.line.nazwa.find_first_not_of(' ') == std::string::npos || !same_item) USTAL_P(e, same_item);
     else e.base = base_price(e.card.prices, base_facts(e.kind));
+    e.line.earlier_cena = same_item ? before.cena : e.base;
+    if (e.label_quantity > Decimal()) e.line.ilosc = e.label_quantity;
     SETPOS(row, 13);
     DEVOUT(padded(e.line.nazwa, 30));
     show_line_info(e);
 
-    // The quantity, reserved as it is accepted.
+    // The quantity, reserved as it is accepted; Up goes back to the name.
+    const Decimal form_quantity = e.line.ilosc;
     for (;;) {
         M_ILOSC = e.line.ilosc;
+        std::string nazwa = padded(e.line.nazwa, 30);
+        __GET(row, 13, "NAZWA", [&] { return Value(nazwa); }, [&](const Value& v) { nazwa = std::get<std::string>(v); });
         __GET(row, 44, "M_ILOSC", J_I3 == "3" ? "99999.999" : "999999.99");
-        READMODAL();
+        READMODAL(2);
         if (LASTKEY() == K_ESC) return abandon();
+        if (!blank(nazwa) && nazwa != padded(e.line.nazwa, 30)) {
+            e.line.nazwa = nazwa;
+            name_to_card(e);
+        }
         const bool accepted = IS_ILOSC(e, M_ILOSC, before.ilosc);
         SETPOS(row, 44);
         DEVOUT(e.line.ilosc.str(9, J_I3 == "3" ? 3 : 2));
@@ -448,18 +570,21 @@ int DOGET(int row) {
     if (needs_price(e.kind)) {
         if (e.line.cena.is_zero() && e.line.ilosc > Decimal()) e.line.cena = e.base;
         for (;;) {
-            M_CENA = e.line.cena;
             const bool editable = PRAWA(11) || e.kind.corrects() || e.base.is_zero();
             if (editable) {
+                const bool gross = gross_typing(e);
+                const Decimal rate = vat_rate(e.line.podatek0);
+                const Decimal shown = gross ? gross_of(e.line.cena, rate) : e.line.cena;
+                M_CENA = shown;
                 __GET(row, 54, "M_CENA", "999999.99");
                 READMODAL();
                 if (LASTKEY() == K_ESC) return abandon();
-                e.line.cena = M_CENA;
+                if (M_CENA != shown) e.line.cena = gross ? net_of(M_CENA, rate) : M_CENA;
             }
             if (IS_CENA(e)) break;
             if (!editable) return abandon();
         }
-    } else if (e.kind.receives()) {
+    } else if (e.kind.receives() && !e.from_form) {
         M_CENA = e.line.cena;
         __GET(row, 54, "M_CENA", "9999.9999", [] { return !M_CENA.negative(); });
         READMODAL();
@@ -467,7 +592,14 @@ int DOGET(int row) {
         e.line.cena = M_CENA;
     }
     if (!GET_UPUST(e)) return abandon();
+    ask_sww(e);
+    if (!e.from_form || e.line.ilosc != form_quantity) e.line.typed_vat.reset();
     if (!REPLACE_D_WITH_P(e.line, e.kind)) return abandon();
+    if (fresh && is_receipt_kind(e.kind.rd) && LASTREC() > 190) {
+        // A fiscal receipt holds no more lines than the printer takes.
+        _OKNO_("KONCZ PARAGON i pisz nastepny !");
+        _OKNO_("KONCZ PARAGON i pisz nastepny !");
+    }
     return K_ENTER;
 }
 

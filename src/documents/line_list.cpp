@@ -2,6 +2,7 @@
 // current line lit, its information row, and the keys of the list.
 #include "data/access.h"
 #include "data/engine.h"
+#include "documents/line_editing.h"
 #include "documents/line_rules.h"
 #include "documents/lines.h"
 #include "documents/table_scope.h"
@@ -30,10 +31,14 @@ struct ListView {
     int rows() const { return last_row - first_row + 1; }
 };
 
+// Lines of their own warehouse (J_DOW1_MAG "N", not on moves) show it in the first column.
+bool own_warehouse(const Kind& k) { return J_DOW1_MAG == "N" && !k.moves(); }
+
 std::string line_text(const Kind& k) {
     const Decimal value = k.purchase() ? field_number("WARTOSC") : field_number("BRUTTO");
     const bool three = J_I3 == "3";
-    return padded(field_text("LP"), 3) + " " + padded(field_text("INDEKS"), 8) + " " + padded(field_text("NAZWA"), 30) +
+    const std::string first = own_warehouse(k) ? padded(field_text("MAG"), 3) : padded(field_text("LP"), 3);
+    return first + " " + padded(field_text("INDEKS"), 8) + " " + padded(field_text("NAZWA"), 30) +
            " " + field_number("ILOSC").str(9, three ? 3 : 2) + " " + field_number("CENA").str(9, 2) + " " +
            field_number("UPUST0").str(4, 1) + " " + value.str(11, 2);
 }
@@ -57,9 +62,9 @@ void paint(ListView& v, const Kind& k) {
     DBGOTO(v.current);
 }
 
-void headers(int row) {
+void headers(int row, const Kind& k) {
     SETPOS(row, 0);
-    DEVOUT(padded(" Lp INDEKS   NAZWA", 44) + "  ILOSC     CENA    %      WARTOSC  ");
+    DEVOUT(padded(own_warehouse(k) ? "MAG INDEKS   NAZWA" : " Lp INDEKS   NAZWA", 44) + "  ILOSC     CENA    %      WARTOSC  ");
 }
 
 void key_line(const Kind& k) {
@@ -140,7 +145,7 @@ LinesEnd MYDOW(int top, int /*left*/, int bottom, int /*right*/) {
     ListView v{top + 2, bottom - 1};
     SETPOS(top, 0);
     DEVOUT(std::string(80, '\xC4'));
-    headers(top + 1);
+    headers(top + 1, kind);
     SETPOS(bottom, 0);
     DEVOUT(std::string(80, '\xC4'));
     key_line(kind);
@@ -226,7 +231,10 @@ LinesEnd MYDOW(int top, int /*left*/, int bottom, int /*right*/) {
                 break;
             case K_F9:
             case K_ESC: return LinesEnd::Finish;
-            default: TONE(300, 1); break;
+            default:
+                DBGOTO(v.current);
+                if (!line_entry::list_key(key, kind, row)) TONE(300, 1);
+                break;
         }
     }
 }

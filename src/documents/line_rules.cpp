@@ -13,10 +13,6 @@ const Decimal kHundred(100);
 
 Decimal percent_of(const Decimal& p) { return p / kHundred; }
 
-bool all_digits(std::string_view s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 }  // namespace
 
 LineValues sale_line_values(const Decimal& quantity, const Decimal& price, const Decimal& rate, bool gross) {
@@ -130,21 +126,6 @@ Decimal base_price(const CardPrices& c, const BaseFacts& f) {
                                                : ladder_price(c.cena, c.cenam, f.levels, f.level);
     if (f.rate > Decimal(0)) return *foreign_price(base, f.rate);
     return base;
-}
-
-std::optional<WeightLabel> weight_label(std::string_view code, std::string_view j_kod13w) {
-    if (code.size() < 12) return std::nullopt;
-    const std::string_view prefix = code.substr(0, 2);
-    std::size_t item = 0;
-    if (prefix == "27")
-        item = 6;
-    else if (prefix == j_kod13w && (prefix == "28" || prefix == "20" || prefix == "25"))
-        item = 7;
-    else
-        return std::nullopt;
-    const std::string_view digits = code.substr(item, 12 - item);
-    if (!all_digits(digits)) return std::nullopt;
-    return WeightLabel{std::string(code.substr(0, item)), Decimal::val(digits) / Decimal(1000)};
 }
 
 }  // namespace sklad

@@ -111,13 +111,4 @@ struct BaseFacts {
 // ladder, CENA3 where the kind asks for it, divided by the currency rate.
 Decimal base_price(const CardPrices& c, const BaseFacts& f);
 
-// ---- scale labels
-// A weight label (prefix J_KOD13W "28", "20" or "25", or "27") carries the quantity in digits 8 to
-// 12 (7 to 12 for "27") in thousandths; the item is named by the first 7 (6) characters.
-struct WeightLabel {
-    std::string item_code;
-    Decimal quantity;
-};
-std::optional<WeightLabel> weight_label(std::string_view code, std::string_view j_kod13w);
-
 }  // namespace sklad

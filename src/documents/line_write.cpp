@@ -5,12 +5,15 @@
 
 #include "data/access.h"
 #include "data/engine.h"
+#include "data/operator_log.h"
 #include "documents/line_reserve.h"
 #include "documents/line_rules.h"
 #include "documents/table_scope.h"
 #include "operators/rights.h"
+#include "session/operator.h"
 #include "session/program.h"
 #include "session/settings.h"
+#include "ui/console.h"
 #include "ui/format.h"
 #include "ui/prices.h"
 #include "ui/rounding.h"
@@ -34,7 +37,7 @@ std::string card_key(const std::string& mag, const std::string& indeks) {
 struct CardCopy {
     bool found = false;
     std::string podatek0, jm, sww, pkwiu, kod_cn, t_w_o_k, kod13, podgrupa;
-    Decimal cena0, cena_pz, cenam, cena2m;
+    Decimal cena0, cena_pz, cenam, cena2m, cena3;
 };
 CardCopy read_card(const std::string& key) {
     TableScope as("as", 1);
@@ -54,6 +57,7 @@ CardCopy read_card(const std::string& key) {
     c.cena_pz = field_number("CENA_PZ");
     c.cenam = field_number("CENAM");
     c.cena2m = field_number("CENA2M");
+    c.cena3 = FIELDPOS("CENA3") ? field_number("CENA3") : Decimal();
     return c;
 }
 
@@ -85,6 +89,15 @@ LineValues values_of(const Kind& k, const Decimal& q, const Decimal& price, cons
     return sale_line_values(q, price, rate, false);
 }
 
+// A margin-scheme invoice taxes the margin over the purchase price only: margin :=
+// NEWROUND((price - purchase) / (1 + r/100) x q, 2), VAT := NEWROUND(margin x r / 100, 2). A sale
+// below the purchase price has no margin to tax, so its VAT is 0, never negative.
+Decimal margin_scheme_vat(const Decimal& q, const Decimal& price, const Decimal& purchase, const Decimal& rate) {
+    const Decimal margin = NEWROUND((price - purchase) / (Decimal(1) + rate / Decimal(100)) * q, 2);
+    const Decimal vat = NEWROUND(margin * rate / Decimal(100), 2);
+    return vat.negative() && !q.negative() ? Decimal() : vat;
+}
+
 }  // namespace
 
 EntryLine read_line() {
@@ -101,6 +114,8 @@ EntryLine read_line() {
     l.cena0 = field_number("CENA0");
     l.cena_n = FIELDPOS("CENA_N") ? field_number("CENA_N") : Decimal();
     l.price_by_hand = FIELDPOS("CENNIK") && field_text("CENNIK") == "R";
+    l.earlier_cena = l.cena;
+    l.dolar_i = FIELDPOS("DOLAR_I") ? field_number("DOLAR_I") : Decimal();
     return l;
 }
 
@@ -147,12 +162,23 @@ bool REPLACE_D_WITH_P(const EntryLine& line, const Kind& kind) {
     FIELDPUT("NB", padded(line.nb, 1));
     FIELDPUT("ILOSC", line.ilosc);
     FIELDPUT("UPUST0", line.upust0);
-    const LineValues v = values_of(kind, line.ilosc, line.cena, code, gross);
+    LineValues v = values_of(kind, line.ilosc, line.cena, code, gross);
+    if (has(kind, Keyword::MarginInvoice) && gross) {
+        cena0 = card.cena3;
+        FIELDPUT("CENA0", cena0);
+        v.podatek = margin_scheme_vat(line.ilosc, line.cena, cena0, vat_rate(code));
+    } else if (line.typed_vat && kind.receives() && !no_vat(kind)) {
+        v.podatek = *line.typed_vat;  // as the receipt item form accepted it
+        v.brutto = v.wartosc + v.podatek;
+    }
     FIELDPUT("WARTOSC", v.wartosc);
     FIELDPUT("PODATEK", v.podatek);
     FIELDPUT("BRUTTO", v.brutto);
     put_if("CENA_N", line.cena_n);
-    if (J_RABAT_AS == "T") put_if("CENNIK", std::string(line.price_by_hand ? "R" : " "));
+    // "R": with J_RABAT_AS "T" the price moved from the line's earlier one; with "N" it was typed.
+    const bool marked = J_RABAT_AS == "T" ? line.cena != line.earlier_cena : line.price_by_hand;
+    put_if("CENNIK", std::string(marked ? "R" : " "));
+    if (!line.dolar_i.is_zero()) put_if("DOLAR_I", line.dolar_i);
     put_if("CENAM", gross ? card.cena2m : card.cenam);
     put_if("SWW", card.sww);
     put_if("PKWIU", card.pkwiu);
@@ -162,6 +188,11 @@ bool REPLACE_D_WITH_P(const EntryLine& line, const Kind& kind) {
     if (!blank(card.kod13)) put_if("KOD13", card.kod13);
     DBCOMMIT();
     return true;
+}
+
+void log_suspicious_change(const EntryLine& line, const std::string& what) {
+    TWORZ_KANT(1, DATE().dmy() + "  " + TIME().substr(0, 5) + "  " + padded(M_NAZWISKO, 30) + "  " + padded(M_RD, 3) +
+                      padded(M_NRD, 8) + "  " + padded(line.indeks, 8) + " " + padded(line.nazwa, 30) + " " + what);
 }
 
 bool may_correct_lines() {
@@ -183,6 +214,10 @@ void renumber_lines() {
 bool KASUJ_POZYCJE() {
     DBSELECTAREA("dd");
     if (!REZ_ZW()) return false;
+    if (is_receipt_kind(M_RD) && field_number("ILOSC") > Decimal()) {
+        const EntryLine gone = read_line();
+        log_suspicious_change(gone, gone.ilosc.str(10, 3) + "->skasowano");
+    }
     const long gone = RECNO();
     DBDELETE();
     __DBPACK();

@@ -25,6 +25,9 @@ struct EntryLine {
     std::string nb = " ";
     Decimal ilosc, cena, upust0, cena0, cena_n;
     bool price_by_hand = false;   // the price was typed over the list price
+    Decimal earlier_cena;         // the price the line had before this edit (list price of a new item)
+    std::optional<Decimal> typed_vat;  // a receipt's purchase VAT as the item form accepted it
+    Decimal dolar_i;              // the foreign price of a purchase in a currency
 };
 
 // The current record of `dd` as a line.
@@ -38,6 +41,10 @@ std::string line_number(long recno);
 // A line whose card changes gives back what it held on the old card first (false when that card
 // is busy: then nothing is written).
 bool REPLACE_D_WITH_P(const EntryLine& line, const Kind& kind);
+
+// The log of suspicious changes on desk receipts (the operator log, kept with J_KANTY "T"): the
+// document, the line's index and name and what happened to it ("3.000->2.000", "->skasowano").
+void log_suspicious_change(const EntryLine& line, const std::string& what);
 
 // Whether the operator may lower quantities or delete lines of a new document: not with
 // J_SD_POPRA "N" for restricted profile 1 or without right 7.

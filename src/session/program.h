@@ -129,6 +129,8 @@ SESSION_VAR(std::string, M_WALUTA_X, " ");  // "X": the line prices are in M_WAL
 SESSION_VAR(Decimal, M0_WARTOSC, Decimal());
 SESSION_VAR(Decimal, M2_WARTOSC, Decimal());  // the value of a document loaded for correction
 SESSION_VAR(bool, PRAWA_9, true);  // purchase figures shown in the discount dialog (Alt-V)
+SESSION_VAR(bool, loss_deduction, true);  // the automatic loss deduction of line entry (Alt-U)
+SESSION_VAR(Decimal, remembered_price, Decimal());  // the purchase price kept by Alt-C for Alt-V
 
 // ---- the current item
 SESSION_VAR(std::string, M_MAG, "1");

@@ -70,12 +70,25 @@ std::string stored_barcode(std::string_view typed, bool letters_allowed) {
     return first == std::string_view::npos ? std::string() : std::string(digits.substr(first));
 }
 
-std::string scale_label(std::string_view code, std::string_view in_store_prefix, bool document_entry) {
-    if (in_store_prefix != "28" || code.size() < 2) return std::string(code);
+ScaleLabel scale_label(std::string_view code, std::string_view in_store_prefix, bool document_entry) {
+    if (code.size() < 2) return {std::string(code), std::nullopt};
     const std::string_view p = code.substr(0, 2);
-    if (p == "28" || (document_entry && (p == "20" || p == "25"))) return std::string(code.substr(0, 7));
-    if (p == "27") return std::string(code.substr(0, 6));
-    return std::string(code);
+    std::size_t item = 0;
+    if (document_entry) {
+        if (p == "27") item = 6;
+        else if (p == in_store_prefix && (p == "28" || p == "20" || p == "25")) item = 7;
+    } else if (in_store_prefix == "28") {
+        if (p == "28") item = 7;
+        else if (p == "27") item = 6;
+    }
+    if (item == 0) return {std::string(code), std::nullopt};
+    ScaleLabel label{std::string(code.substr(0, item)), std::nullopt};
+    if (document_entry && code.size() >= 12) {
+        const std::string_view digits = code.substr(item, 12 - item);
+        if (digits.find_first_not_of("0123456789") == std::string_view::npos)
+            label.quantity = platform::Decimal::val(digits) / platform::Decimal(1000);
+    }
+    return label;
 }
 
 long long BarcodeRandom::draw(long long limit) {
@@ -108,6 +121,20 @@ bool barcode_taken(const std::string& code, long except) {
     ORDSETFOCUS(order);
     DBGOTO(here);
     return taken;
+}
+
+std::optional<std::string> card_with_barcode(const std::string& code, const std::string& mag) {
+    const long here = RECNO();
+    const int order = ORDSETFOCUS(2);
+    const std::string key = padded(code);
+    std::optional<std::string> found;
+    if (!code.empty() && DBSEEK(platform::table::descend(platform::Value(key)))) {
+        for (; !EOF() && field_text("KOD13") == key && !found; DBSKIP(1))
+            if (field_text("MAG").substr(0, 1) == mag.substr(0, 1)) found = field_text("INDEKS");
+    }
+    ORDSETFOCUS(order);
+    DBGOTO(here);
+    return found;
 }
 
 std::optional<std::string> free_random_code(bool skip_scale_labels) {

@@ -7,16 +7,24 @@
 #include <string>
 #include <string_view>
 
+#include "platform/value/decimal.h"
+
 namespace sklad::stock {
 
 // A code as KOD13 keeps it (unpadded): with letters allowed (J_KOD13ZN "T") as typed, leading
 // blanks dropped; otherwise the number it represents, leading zeros dropped ("" for none).
 std::string stored_barcode(std::string_view typed, bool letters_allowed);
 
-// A scale label keeps only the part that names the item: with the in-store prefix "28", a code
-// starting "28" keeps 7 characters and one starting "27" 6; document entry also cuts "20" and
-// "25" to 7. Any other code is returned as it is.
-std::string scale_label(std::string_view code, std::string_view in_store_prefix, bool document_entry = false);
+// A scale label names the item by its first 7 characters (6 for the prefix "27"); the rest carries
+// the weight. On the card file only the in-store prefix "28" (J_KOD13W) is cut, with "27". In
+// document entry the code's prefix is cut when it is J_KOD13W and that is "28", "20" or "25", and
+// "27" always; there digits 8 to 12 (7 to 12 for "27") of a 12-character label are the quantity
+// in thousandths. Any other code is the item code as it is, with no quantity.
+struct ScaleLabel {
+    std::string item_code;
+    std::optional<platform::Decimal> quantity;
+};
+ScaleLabel scale_label(std::string_view code, std::string_view in_store_prefix, bool document_entry = false);
 
 // The generator of automatic codes: seed := (seed x 31415621 + 1) mod 10^8 on each draw, which
 // returns the integer part of limit x ((seed x 31415621 + 1) mod 10^8) / 10^8; a result with fewer
@@ -42,6 +50,9 @@ void set_barcode_draw(std::function<long long(long long limit)> draw);
 // On the open `as`: another card than record `except` holds the code (order 2, the descending
 // bar code).
 bool barcode_taken(const std::string& code, long except = 0);
+// On the open `as`: the item code of the card of warehouse `mag` carrying the bar code `code`
+// (order 2, the descending bar code); the order and the position are given back.
+std::optional<std::string> card_with_barcode(const std::string& code, const std::string& mag);
 // A free random code: 4 digits, 5 when the table has more than 8 999 cards; redrawn while it is
 // taken or, with `skip_scale_labels` and the in-store prefix "28", while it starts with 28 or
 // 27; nullopt after 10 000 draws.

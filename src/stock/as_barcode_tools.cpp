@@ -176,7 +176,8 @@ int barcode_history() {
     const std::string code = scale_label(
         stored_barcode(typed && std::holds_alternative<std::string>(*typed) ? std::get<std::string>(*typed) : "",
                        J_KOD13ZN == "T"),
-        J_KOD13W);
+        J_KOD13W)
+        .item_code;
     const auto from = memvar_get("M_SZOD"), to = memvar_get("M_SZDO");
     if (!ok || code.empty() || !from || !to || !std::holds_alternative<Date>(*from) || !std::holds_alternative<Date>(*to))
         return DE_REFRESH;

@@ -230,7 +230,7 @@ void quantity_panel(std::string_view colour) {
         DISPOUTAT(11, 53, "Kod13     : ");
         // A typed code is stored as the number it is (digits only) and a scale label cut to the item.
         auto valid = [] {
-            std::string code = scale_label(stored_barcode(var_text("KOD13"), J_KOD13ZN == "T"), J_KOD13W);
+            std::string code = scale_label(stored_barcode(var_text("KOD13"), J_KOD13ZN == "T"), J_KOD13W).item_code;
             code.resize(var_text("KOD13").size(), ' ');
             var_put("KOD13", code);
             return true;

@@ -209,7 +209,8 @@ int quick_add() {
         std::string code = scale_label(
             stored_barcode(typed && std::holds_alternative<std::string>(*typed) ? std::get<std::string>(*typed) : "",
                            J_KOD13ZN == "T"),
-            J_KOD13W);
+            J_KOD13W)
+            .item_code;
         code.resize(field_text("KOD13").size(), ' ');
         FIELDPUT("KOD13", code);
     }

@@ -73,7 +73,8 @@ int scanned_code(int key) {
     const std::string code = scale_label(
         stored_barcode(first + (rest && std::holds_alternative<std::string>(*rest) ? std::get<std::string>(*rest) : ""),
                        letters),
-        J_KOD13W);
+        J_KOD13W)
+        .item_code;
     if (code.size() <= 2 || code == platform::text::trim(field_text("KOD13"))) return DE_REFRESH;
     if (!barcode_taken(code, RECNO()) || FILE_X("KOD13.PIC")) {
         if (barcode_taken(code, RECNO())) {

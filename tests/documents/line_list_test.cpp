@@ -120,13 +120,15 @@ TEST_F(LineListTest, AGoodsReceiptMakesANewCardDuringEntry) {
     hc.type("NOWY01");
     hc.keys("Enter Enter");  // "CZY DOPISAC DO KARTOTEK" yes
     hc.type("NOWY TOWAR");
-    hc.keys("Enter Enter Enter");  // unit SZT, VAT 23
-    hc.type("8.5");
-    hc.keys("Enter");
-    hc.type("12");
-    hc.keys("Enter Enter");  // "CZY DANE SA POPRAWNE ?" yes
+    hc.keys("Enter Enter Enter Enter");  // unit SZT, VAT 23, no SWW
     hc.type("4");
-    hc.keys("Enter Enter Esc");  // the purchase price stands
+    hc.keys("Enter");
+    hc.type("8.5");
+    hc.keys("Enter Enter Enter Enter Enter");  // value, its VAT, no discount, the margin
+    hc.type("12");
+    hc.keys("Enter Enter");  // the gross price follows
+    hc.keys("Enter");        // "CZY DANE SA POPRAWNE ?" yes
+    hc.keys("Enter Esc");    // the form's quantity stands; the price is the form's
     EXPECT_EQ(MYDOW(), LinesEnd::Finish);
     EXPECT_TRUE(told("CZY DOPISAC DO KARTOTEK: 1, NOWY01   ?")) << shown();
     go_line(1);

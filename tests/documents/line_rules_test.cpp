@@ -211,31 +211,6 @@ TEST(LinePrice, TheStartingPriceClimbsDownTheLadder) {
     EXPECT_EQ(document_level(2, 3, 3), 3);
 }
 
-TEST(ScaleLabels, TheQuantityIsReadFromTheLabel) {
-    struct Case {
-        const char *code, *setting;
-        const char* item;  // nullptr: not a weight label
-        const char* quantity;
-    };
-    const Case cases[] = {
-        {"2812345012505", "28", "2812345", "1.25"},
-        {"2012345012505", "20", "2012345", "1.25"},
-        {"2512345000755", "25", "2512345", "0.075"},
-        {"2712341234565", "28", "271234", "123.456"},
-        {"2012345012505", "28", nullptr, ""},  // not this shop's scale
-        {"5901234123457", "28", nullptr, ""},
-        {"28123", "28", nullptr, ""},
-        {"28123450A2505", "28", nullptr, ""},
-    };
-    for (const Case& c : cases) {
-        const auto label = weight_label(c.code, c.setting);
-        ASSERT_EQ(label.has_value(), c.item != nullptr) << c.code;
-        if (!label) continue;
-        EXPECT_EQ(label->item_code, c.item);
-        EXPECT_EQ(label->quantity, d(c.quantity)) << c.code;
-    }
-}
-
 }  // namespace
 
 namespace {

@@ -1,9 +1,11 @@
 // Lines written, deleted, merged and reversed in the entry table.
 #include <gtest/gtest.h>
 
+#include "data/operator_log.h"
 #include "documents/line_write.h"
 #include "line_reserve_fixture.h"
 #include "session/program.h"
+#include "session/settings.h"
 
 using namespace sklad;
 using namespace sklad::line_fixture;
@@ -230,6 +232,62 @@ TEST_F(LineWriteTest, AFreeIndexIsFoundBelowThenAboveTheStart) {
     EXPECT_EQ(free_index("1", 0), "1147");   // start (0 + 1) x 150 + 999 = 1149
     EXPECT_EQ(free_index("2", 0), "1149");   // another warehouse
     EXPECT_EQ(free_index("1", 59), "9999");  // 60 x 150 + 999
+}
+
+// A margin-scheme invoice taxes only the margin over the card's CENA3; a sale below it has no VAT.
+TEST_F(LineWriteTest, MarginInvoicesTaxTheMarginOnly) {
+    touch("CENA3.TXT");
+    restart();
+    ASSERT_TRUE(INIT_NTX());
+    add_card("U1", "1", "0", "0", {{"CENA3", d("80.00")}, {"CENA0", d("75.00")}});
+    const Kind margin = kind_of("FM", 'R', 'S', 'B', "FAKTURA VAT MARZA");
+    struct Case {
+        const char *price, *podatek, *cena0;
+    } const cases[] = {{"123.00", "8.04", "80.00"}, {"70.00", "0", "80.00"}};
+    for (const Case& c : cases) {
+        new_line();
+        ASSERT_TRUE(REPLACE_D_WITH_P(line("U1", "1", c.price, "B", "23"), margin));
+        EXPECT_EQ(field_number("WARTOSC"), dec(c.price));
+        EXPECT_EQ(field_number("BRUTTO"), dec(c.price));
+        EXPECT_EQ(field_number("PODATEK"), dec(c.podatek)) << c.price;
+        EXPECT_EQ(field_number("CENA0"), dec(c.cena0));
+    }
+}
+
+// CENNIK "R": with J_RABAT_AS "T" the price moved from the line's earlier one, with "N" it was typed.
+TEST_F(LineWriteTest, ThePriceChangedMarker) {
+    add_card("A1", "10");
+    struct Case {
+        const char* rabat_as;
+        const char *earlier, *price;
+        bool by_hand;
+        const char* marker;
+    } const cases[] = {
+        {"T", "10.00", "9.00", false, "R"}, {"T", "10.00", "10.00", true, " "},
+        {"N", "10.00", "9.00", false, " "}, {"N", "10.00", "10.00", true, "R"},
+    };
+    for (const Case& c : cases) {
+        J_RABAT_AS = c.rabat_as;
+        new_line();
+        EntryLine l = line("A1", "1", c.price);
+        l.earlier_cena = dec(c.earlier);
+        l.price_by_hand = c.by_hand;
+        ASSERT_TRUE(REPLACE_D_WITH_P(l, kind_of("FV", 'R', 'S')));
+        EXPECT_EQ(field_text("CENNIK"), c.marker) << c.rabat_as << " " << c.price;
+    }
+}
+
+// A desk receipt's deleted line goes to the operator log of suspicious changes.
+TEST_F(LineWriteTest, ADeletedReceiptLineIsLogged) {
+    J_KANTY = "T";
+    M_RD = J_SD;
+    add_card("A1", "10");
+    new_line();
+    ASSERT_TRUE(REPLACE_D_WITH_P(line("A1", "3", "12.30", "B"), find_kind(J_SD).value_or(Kind{})));
+    ASSERT_TRUE(KASUJ_POZYCJE());
+    const std::string log = read_log_text("operator.txt");
+    EXPECT_NE(log.find("A1       TOWAR"), std::string::npos) << log;
+    EXPECT_NE(log.find("3.000->skasowano"), std::string::npos) << log;
 }
 
 }  // namespace

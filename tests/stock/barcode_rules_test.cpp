@@ -17,18 +17,37 @@ TEST(Barcodes, StoredCodesAndScaleLabels) {
     };
     for (const Case& c : cases) EXPECT_EQ(stored_barcode(c.typed, c.letters), c.stored) << c.typed;
 
+    // The card file cuts only the in-store "28" (and "27" with it); document entry cuts the code's
+    // prefix when it is the setting's 28, 20 or 25, "27" always, and reads the weight.
     struct Label {
         const char *code, *prefix;
         bool document_entry;
         const char* kept;
+        const char* quantity;  // nullptr: none read
     } const labels[] = {
-        {"2812345012345", "28", false, "2812345"}, {"2712345012345", "28", false, "271234"},
-        {"2012345012345", "28", false, "2012345012345"}, {"2012345012345", "28", true, "2012345"},
-        {"2512345012345", "28", true, "2512345"}, {"2812345012345", "29", false, "2812345012345"},
-        {"5901234123457", "28", true, "5901234123457"},
+        {"2812345012345", "28", false, "2812345", nullptr},
+        {"2712345012345", "28", false, "271234", nullptr},
+        {"2012345012345", "28", false, "2012345012345", nullptr},
+        {"2812345012345", "29", false, "2812345012345", nullptr},
+        {"2812345012505", "28", true, "2812345", "1.25"},
+        {"2012345012505", "20", true, "2012345", "1.25"},
+        {"2512345000755", "25", true, "2512345", "0.075"},
+        {"2712341234565", "28", true, "271234", "123.456"},
+        {"2712341234565", "XX", true, "271234", "123.456"},
+        {"2012345012505", "28", true, "2012345012505", nullptr},  // not this shop's scale
+        {"2012345012505", "20", false, "2012345012505", nullptr},
+        {"5901234123457", "28", true, "5901234123457", nullptr},
+        {"28123", "28", true, "28123", nullptr},
+        {"28123450A2505", "28", true, "2812345", nullptr},  // no weight in letters
     };
-    for (const Label& l : labels)
-        EXPECT_EQ(scale_label(l.code, l.prefix, l.document_entry), l.kept) << l.code << " " << l.prefix;
+    for (const Label& l : labels) {
+        const ScaleLabel got = scale_label(l.code, l.prefix, l.document_entry);
+        EXPECT_EQ(got.item_code, l.kept) << l.code << " " << l.prefix;
+        ASSERT_EQ(got.quantity.has_value(), l.quantity != nullptr) << l.code << " " << l.prefix;
+        if (l.quantity) {
+            EXPECT_EQ(*got.quantity, *platform::Decimal::parse(l.quantity)) << l.code;
+        }
+    }
 }
 
 TEST(Barcodes, GeneratorSequenceFromAFixedSeed) {
