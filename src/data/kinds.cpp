@@ -33,7 +33,7 @@ struct Rule {
     bool (*bound)(const Kind&) = nullptr;    // the class the switch applies to
 };
 
-const std::array<Rule, 33> kRules = {{
+const std::array<Rule, 40> kRules = {{
     {Keyword::Exempt, "[ZW]"},
     {Keyword::Disk, "DYSK", "DISK"},
     {Keyword::ResetEachPeriod, "ZERUJ1.NRD"},
@@ -67,6 +67,13 @@ const std::array<Rule, 33> kRules = {{
     {Keyword::AskCurrency, "WALUT", "EUR"},
     {Keyword::EuroPreset, " EUR", "[EUR]"},
     {Keyword::ReverseCharge, "HURT", "MPP", on_sale},
+    {Keyword::OwnCombinedPrices, "(X)", "(SD)"},
+    {Keyword::CombinedWithoutVat, "(SD)"},
+    {Keyword::Internal, "WEWN", "ODWROTNE", on_purchase},
+    {Keyword::FarmerOff, "ROLNIK.---"},
+    {Keyword::SplitPaymentOff, "MPP.---"},
+    {Keyword::PrintKeepsNumber, "DRUK"},
+    {Keyword::LastPurchaseKind, "CENA_PZ"},
 }};
 
 const Rule& rule(Keyword w) {

@@ -101,6 +101,13 @@ enum class Keyword {
     AskCurrency,         // "WALUT" / "EUR": the currency dialog opens for a new document
     EuroPreset,          // " EUR" / "[EUR]": the currency dialog proposes EUR
     ReverseCharge,       // "HURT" / "MPP" on sale kinds: marked items at rate 0 (before 1.11.2019)
+    OwnCombinedPrices,   // "(X)" / "(SD)": a combined receipt leaves the card's selling prices
+    CombinedWithoutVat,  // "(SD)": a combined receipt's header keeps VAT 0
+    Internal,            // "WEWN" / "ODWROTNE" on purchase kinds: settled at net (before 1.11.2019)
+    FarmerOff,           // "ROLNIK.---": a farmer purchase without the deduction
+    SplitPaymentOff,     // "MPP.---": never split payment
+    PrintKeepsNumber,    // "DRUK": a printed document left unsaved keeps its number taken
+    LastPurchaseKind,    // "CENA_PZ": stock-only kinds priced at the last purchase price
 };
 
 // Whether the kind has the switch: its text in the description and, for a switch bound to a
