@@ -50,6 +50,32 @@ bool find_live(const std::string& alias, const std::string& key) {
 }
 
 // Erased only when no copy holds it (a restarted copy of the same station has a new one there).
+// A header or line found live is written under its record lock, kept with the others: a line of a
+// note taken back, or a record a dead copy had written before it died. Only a copy reading it for a
+// moment can hold it, so a refusal leaves the plan for the next start.
+void lock_found(const std::string& alias) {
+    if (alias == "fa_N") return;  // the ledger's table lock covers it
+    if (!REC_LOCK(15, true)) throw std::runtime_error(alias + " record busy");
+}
+
+// A copy killed between appending a record and writing it leaves a live record with a blank
+// kind and number (its key blank too, so it sorts first). A live copy's new record is locked by
+// it; one nobody holds is a dead copy's and is deleted.
+void delete_blank_records(const std::string& alias) {
+    DBSELECTAREA(alias);
+    ORDSETFOCUS(1);
+    std::vector<long> blank;
+    for (bool f = DBSEEK(Value(std::string(11, ' '))); f && !EOF() && trim(field_text("RD") + field_text("NRD")).empty();
+         DBSKIP())
+        blank.push_back(RECNO());
+    for (long r : blank) {
+        DBGOTO(r);
+        if (DELETED() || !trim(field_text("RD") + field_text("NRD")).empty() || !RLOCK(true)) continue;
+        DBDELETE();
+        log_error("Pusty rekord " + alias + " " + std::to_string(r) + " po przerwanym zapisie - usuniety");
+    }
+}
+
 void erase_table(const std::string& path) {
     std::error_code ec;
     if (!fs::exists(table_file(path, ".dbf"), ec)) return;
@@ -92,6 +118,8 @@ void posting_step(std::string_view step) {
 
 void apply_plan(const Plan& plan, PostingLocks& locks, bool recovering) {
     SelectedArea back;
+    if (recovering)
+        for (const char* alias : {"dowod", "dow"}) delete_blank_records(alias);
     if (plan.counter) {
         posting_step("counter");
         DBSELECTAREA("slow");
@@ -104,12 +132,15 @@ void apply_plan(const Plan& plan, PostingLocks& locks, bool recovering) {
     for (const DeleteStep& d : plan.deletes) {
         posting_step("delete");
         if (!find_live(d.alias, d.key)) continue;
+        lock_found(d.alias);
         put_fields(d.values);
         DBDELETE();
     }
     for (const PutStep& p : plan.puts) {
         posting_step(p.alias == "dowod" ? "header" : p.alias == "dow" ? "line" : "entry");
-        if (!find_live(p.alias, p.key)) {
+        if (find_live(p.alias, p.key)) {
+            lock_found(p.alias);
+        } else {
             DBSELECTAREA(p.alias);
             // Only the append lock can still be busy: another copy appending a moment.
             if (!ADD_REC(55)) {

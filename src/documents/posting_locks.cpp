@@ -81,7 +81,7 @@ void PostingLocks::release() {
     held_ = false;
     SelectedArea back;
     ledger_.reset();
-    for (const char* alias : {"as", "dowod", "slow"})
+    for (const char* alias : {"as", "dow", "dowod", "slow"})
         if (SELECT(alias) != 0) {
             DBSELECTAREA(alias);
             DBUNLOCK();
