@@ -5,6 +5,7 @@
 #include <set>
 
 #include "contractors/ledger.h"
+#include "platform/text/basic.h"
 #include "ui/rounding.h"
 
 namespace sklad {
@@ -191,6 +192,13 @@ std::vector<long long> document_numbers(std::string_view remarks) {
         i = j;
     }
     return out;
+}
+
+bool packaging_item(std::string_view indeks, std::string_view podatek0, std::string_view item_type,
+                    std::string_view j_opa) {
+    const std::string code = platform::text::trim(indeks), opa = platform::text::trim(j_opa);
+    if (!opa.empty() && code == opa && platform::text::trim(podatek0) == "ZW") return true;
+    return item_type.find("KAUCJA") != std::string_view::npos;
 }
 
 HeaderTotals line_header_totals(const Kind& kind, const std::vector<TotalsLine>& lines) {

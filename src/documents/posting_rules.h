@@ -152,6 +152,9 @@ struct TotalsLine {
     char nb = 'N';               // N net, B gross, 0 at purchase price
     bool packaging = false;      // J_OPA at ZW, or item type KAUCJA
 };
+// A line of returnable packaging: the item `j_opa` (J_OPA) at rate ZW, or an item of type KAUCJA.
+bool packaging_item(std::string_view indeks, std::string_view podatek0, std::string_view item_type,
+                    std::string_view j_opa);
 struct HeaderTotals {
     Decimal wartosc0, netto, vat, opa;
 };
