@@ -1,5 +1,5 @@
 #pragma once
-// A period with the kinds FV (deferred sale), PZ (purchase), MM (move), customer K1 and the cards
+// A period with the working set's kinds (FV sale, PZ purchase, MM move, WZ note), customer K1 and the cards
 // 1/A (5 at 9.00) and 1/B (10 at 4.00); helpers that fill the header and the entry table as the
 // editor leaves them, and read what posting stored.
 
@@ -18,6 +18,7 @@
 #include "documents/posting_apply.h"
 #include "documents/table_scope.h"
 #include "line_reserve_fixture.h"
+#include "posting_fixture.h"
 #include "session/operator.h"
 #include "session/program.h"
 
@@ -25,6 +26,8 @@ namespace sklad::post_fixture {
 
 using namespace sklad::line_fixture;
 namespace fs = std::filesystem;
+
+using posting_fixture::expect_books_sound;
 
 inline std::string pad(std::string s, std::size_t n) {
     s.resize(n, ' ');
@@ -35,9 +38,7 @@ class PostTest : public LineTest {
   protected:
     void SetUp() override {
         LineTest::SetUp();
-        add_kind("FV", "FAKTURA", 'R', 'S');
-        add_kind("PZ", "PRZYJECIE", 'P', 'Z');
-        add_kind("MM", "PRZESUNIECIE", 'M', 'D');
+        // FV, PZ, MM and WZ are kinds of the working set.
         add_records("24\\01\\zo", {Row{{"ODB", t("K1")}, {"NODB", t("KLIENT PIERWSZY")}}}, false, SELECT("zo"));
         add_card("A", "5", "0", "0", {{"CENA0", d("9")}, {"B_BO_I", d("5")}});
         add_card("B", "10", "0", "0", {{"CENA0", d("4")}, {"B_BO_I", d("10")}});

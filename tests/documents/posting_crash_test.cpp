@@ -78,6 +78,8 @@ class PostCrashTest : public PostTest {
     }
     void expect_nothing_left() {
         EXPECT_TRUE(intent_files().empty());
+        // A copy killed before its intent leaves its entry parked, holding its reservations.
+        expect_books_sound({.entries_open = true});
         std::error_code ec;
         for (const auto& e : fs::directory_iterator("rob", ec))
             EXPECT_EQ(e.path().filename().string().rfind("post", 0), std::string::npos) << e.path();

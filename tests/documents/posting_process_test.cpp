@@ -124,6 +124,7 @@ TEST_F(PostTest, FourCopiesPostingAtOnceKeepEveryCardCountAndNumber) {
         EXPECT_EQ(field_number("OBMA"), ma) << odb;
     }
     EXPECT_TRUE(intent_files().empty());
+    expect_books_sound();
 }
 
 }  // namespace

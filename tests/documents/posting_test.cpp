@@ -38,6 +38,7 @@ TEST_F(PostTest, DeferredSaleStoresHeaderLinesEntryAndReleasesExactlyWhatItsLine
     EXPECT_EQ(contractor("OBMA"), Decimal(0));
     EXPECT_TRUE(intent_files().empty());
     EXPECT_EQ(LASTREC_of_dd(), 0) << "the entry is consumed";
+    expect_books_sound({.entries_open = true});  // the other entry's 1 on A
 }
 
 TEST_F(PostTest, PurchaseAveragesTheCardAndCashWritesNoEntry) {
@@ -54,6 +55,7 @@ TEST_F(PostTest, PurchaseAveragesTheCardAndCashWritesNoEntry) {
     EXPECT_EQ(header_field("PZ", out.nrd, "WARTOSC0"), *Decimal::parse("120")) << "10 x 11 + 4 x 2.50";
     EXPECT_EQ(records("fa_N", "PZ", out.nrd), 0);
     EXPECT_EQ(contractor("OBMA"), Decimal(0));
+    expect_books_sound();
 }
 
 TEST_F(PostTest, MoveLowersTheSourceAndRaisesTheTargetMadeOnTheWay) {
@@ -66,10 +68,10 @@ TEST_F(PostTest, MoveLowersTheSourceAndRaisesTheTargetMadeOnTheWay) {
     EXPECT_EQ(at("2", "A", "ILOSC"), Decimal(2));
     EXPECT_EQ(at("2", "A", "B_P_I"), Decimal(2));
     EXPECT_EQ(at("2", "A", "CENA0"), Decimal(9));
+    expect_books_sound();
 }
 
 TEST_F(PostTest, InvoiceTakesBackOnlyTheNotesOfItsOwnCustomerWithTheirEntries) {
-    add_kind("WZ", "WYDANIE", 'R', 'D');
     add_records("24\\01\\zo", {Row{{"ODB", t("K2")}, {"NODB", t("KLIENT DRUGI")}}}, false, SELECT("zo"));
     for (const char* odb : {"K1", "K2"}) {
         header("WZ", odb, "P");
@@ -91,6 +93,7 @@ TEST_F(PostTest, InvoiceTakesBackOnlyTheNotesOfItsOwnCustomerWithTheirEntries) {
     const auto [wn, ma] = open_sums("O", pad("K1", 8));
     EXPECT_EQ(contractor("OBWN"), wn);
     EXPECT_EQ(contractor("OBMA"), ma);
+    expect_books_sound();
 }
 
 // What another copy holds while this one posts.
@@ -147,6 +150,7 @@ TEST_F(PostTest, ABusyLockLeavesEveryTableAsItWasAndSaysWhatWasBusy) {
         EXPECT_EQ(counter_of("FV"), counter);
         EXPECT_TRUE(intent_files().empty());
         EXPECT_EQ(LASTREC_of_dd(), 2) << "the entry is kept for another try";
+        expect_books_sound();
     }
 }
 
