@@ -1,5 +1,6 @@
 // Posting a new document: what each class of document does to its cards, its header and lines,
 // the settlement entry and the contractor, and that a busy lock leaves every table as it was.
+#include "documents/posted.h"
 #include "post_fixture.h"
 
 using namespace sklad;
@@ -93,6 +94,39 @@ TEST_F(PostTest, InvoiceTakesBackOnlyTheNotesOfItsOwnCustomerWithTheirEntries) {
     const auto [wn, ma] = open_sums("O", pad("K1", 8));
     EXPECT_EQ(contractor("OBWN"), wn);
     EXPECT_EQ(contractor("OBMA"), ma);
+    expect_books_sound();
+}
+
+TEST_F(PostTest, SplitPaymentIsMarkedAtPostingAndAReportedKindIsAnnounced) {
+    {
+        TableScope slow("slow", 1);
+        ASSERT_TRUE(DBSEEK(Value("FV ")));
+        ASSERT_TRUE(REC_LOCK(1));
+        FIELDPUT("KSEF_TN", std::string("T"));
+        DBUNLOCK();
+    }
+    J_KSEF = "T";
+    std::vector<std::string> heard;
+    set_posted_listener([&](std::string_view rd, std::string_view nrd) { heard.push_back(std::string(rd) + std::string(nrd)); });
+    struct Case {
+        const char* price;
+        char flag;
+    };
+    for (const Case& c : {Case{"13000", '1'}, Case{"10000", ' '}}) {  // gross 15990.00 / 12300.00
+        SCOPED_TRACE(c.price);
+        header("FV", "K1", "P");
+        line("B", "1", c.price);
+        const PostOutcome out = post_current_entry();
+        ASSERT_TRUE(out.posted) << out.busy;
+        TableScope dowod("dowod", 1);
+        ASSERT_TRUE(DBSEEK(Value("FV " + out.nrd)));
+        EXPECT_EQ(pad(field_text("JPK_XX"), 20)[12], c.flag);
+        EXPECT_EQ(field_text("KSEF_TN"), "T");
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard.back(), "FV " + out.nrd) << "told once stored";
+    }
+    set_posted_listener({});
+    EXPECT_EQ(heard.size(), 2u);
     expect_books_sound();
 }
 
