@@ -280,37 +280,48 @@ Decimal FV_SALDO(const Decimal& gross, std::string_view payment) {
     return debt;
 }
 
+std::optional<InvoiceCall> invoice_call() {
+    InvoiceCall call;
+    {
+        SelectedArea back;
+        if (SELECT("dowod") == 0) return std::nullopt;
+        DBSELECTAREA("dowod");
+        call.rd = field_text("RD");
+        call.nrd = field_text("NRD");
+        if (auto f = find_kind(call.rd)) call.k = *f;
+        else return std::nullopt;
+    }
+    const Kind& k = call.k;
+    // The price mode of the first line; the kind's when the lines do not say.
+    call.basis = k.nb == 'B' ? "B" : "N";
+    if (SELECT("dow") != 0) {
+        SelectedArea back;
+        DBSELECTAREA("dow");
+        if (DBSEEK(Value(call.rd + call.nrd)) && FIELDPOS("NB") > 0) {
+            const std::string first = trim(field_text("NB"));
+            if (first == "B" || first == "N") call.basis = first;
+        }
+        DBGOTOP();
+    }
+    const bool sale = (k.r_p == 'R' || k.r_p == 'K') && k.s_z == 'S' && !is_receipt_kind(call.rd);
+    if (!sale) return std::nullopt;
+    call.kind = k.corrects() ? "FK" : "FV";
+    return call;
+}
+
 bool WYDRUK(int mode) {
     // From inside another printout: the invoice goes into that printout.
     if (mode == 0 && printing_on()) {
         FV_FAKTURA();
         return true;
     }
-    Kind k;
-    std::string rd, nrd;
-    {
-        SelectedArea back;
-        if (SELECT("dowod") == 0) return false;
-        DBSELECTAREA("dowod");
-        rd = field_text("RD");
-        nrd = field_text("NRD");
-        if (auto f = find_kind(rd)) k = *f;
-        else return false;
-    }
-    // The price mode of the first line; the kind's when the lines do not say.
-    std::string nb = k.nb == 'B' ? "B" : "N";
-    if (SELECT("dow") != 0) {
-        SelectedArea back;
-        DBSELECTAREA("dow");
-        if (DBSEEK(Value(rd + nrd)) && FIELDPOS("NB") > 0) {
-            const std::string first = trim(field_text("NB"));
-            if (first == "B" || first == "N") nb = first;
-        }
-        DBGOTOP();
-    }
-    const bool sale = (k.r_p == 'R' || k.r_p == 'K') && k.s_z == 'S' && !is_receipt_kind(rd);
-    if (!sale) return false;
-    const std::string kind = k.corrects() ? "FK" : "FV";
+    const std::optional<InvoiceCall> call = invoice_call();
+    if (!call) return false;
+    const Kind& k = call->k;
+    const std::string& kind = call->kind;
+    const std::string& nb = call->basis;
+    const std::string& rd = call->rd;
+    const std::string& nrd = call->nrd;
     const bool preview = mode == 111 || (!k.corrects() && (contains(k.opis, "AAA") || FILE_X("AAA.TXT") ||
                                                            k.code_is("S") || contains(k.opis, "EXPORT")));
     if (preview) {

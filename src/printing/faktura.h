@@ -5,11 +5,13 @@
 // DRUKUJ) has redirected them into the spool file.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/value/decimal.h"
+#include "data/kinds.h"
 #include "platform/value/value.h"
 
 namespace sklad {
@@ -78,6 +80,14 @@ void FV_FAKTURA(std::string_view kind = "FV", std::string_view basis = "N");
 // The buyer's debt shown on the invoice: the buyer's balances plus this invoice's gross, unless
 // the invoice is paid at once (cash, card).
 Decimal FV_SALDO(const Decimal& gross, std::string_view payment);
+// The invoice printout the document `dowod` is positioned on takes: the kind "FV" or "FK" and the
+// basis "N" or "B" that "FV_Faktura" is called with; nullopt when it is not a sale printed here.
+struct InvoiceCall {
+    std::string kind, basis;
+    Kind k;
+    std::string rd, nrd;
+};
+std::optional<InvoiceCall> invoice_call();
 // The print dispatcher for the document `dowod` is positioned on; `mode` 111 previews always.
 // Other kinds than sales are not printed here yet. Returns false when nothing was printed.
 bool WYDRUK(int mode = 0);

@@ -95,13 +95,15 @@ void bank_accounts(Invoice& inv) {
     const std::string& pick = inv.buyer.nrbo;
     const bool selector = !pick.empty() && pick.size() <= 5 &&
                           pick.find_first_not_of("12345") == std::string::npos;
+    // A firm record without the bank fields (or none at all) has fewer accounts than a selector names.
+    auto bank = [&](std::size_t i) { return i < banks.size() ? banks[i] : Bank{}; };
     std::vector<Bank> chosen;
     if (selector) {
-        for (char d : pick) chosen.push_back(banks[static_cast<std::size_t>(d - '1')]);
+        for (char d : pick) chosen.push_back(bank(static_cast<std::size_t>(d - '1')));
     } else {
-        chosen.push_back(banks[0]);
-        if (!banks[1].account.empty() && banks[1].account.substr(0, 7) != banks[0].account.substr(0, 7))
-            chosen.push_back(banks[1]);
+        chosen.push_back(bank(0));
+        if (!bank(1).account.empty() && bank(1).account.substr(0, 7) != bank(0).account.substr(0, 7))
+            chosen.push_back(bank(1));
     }
     bool first = true;
     for (const Bank& b : chosen) {

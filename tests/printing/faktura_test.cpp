@@ -490,3 +490,24 @@ TEST_F(Invoices, ReprintsOfOlderOrOvertakenDocumentsAreDuplicates) {
 
 }  // namespace
 }  // namespace sklad::testing
+
+namespace sklad::testing {
+namespace {
+
+TEST_F(Invoices, AFirmRecordWithoutBankAccountsPrintsNoBankLine) {
+    header("FV ", 12, Date::from_ymd(2024, 1, 15));
+    item("Gwoździe 100 mm"_852, "10", "1.005", "23");
+    change("zo", "KOWAL", {{"NRBO", txt("3")}});  // the buyer picks the seller's third account
+    position("FV ", 12);
+    {
+        SelectedArea back;
+        DBSELECTAREA(1);
+        DBCLOSEAREA();  // the seller's record cannot be read: no accounts at all
+    }
+    const std::string spool = print();
+    EXPECT_NE(spool.find("FAKTURA NR FV-12"), std::string::npos);
+    EXPECT_EQ(spool.find("Nr r-ku"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sklad::testing
