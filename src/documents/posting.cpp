@@ -424,6 +424,17 @@ PostOutcome post_current_entry(const PostOptions& options) {
         return out;
     }
     const Kind& k = *kind;
+    // Negating receipts ("SD ...") and moving returns to another warehouse ("MAG=") are follow-ups
+    // this version does not make: the document waits rather than being stored without them.
+    const std::string remarks = trim(M_ODBIORCA);
+    if ((J_FVZMIENI != "N" && (k.issues() || k.moves()) && remarks.rfind("SD", 0) == 0) ||
+        (k.corrects() && k.sale() && k.opis.find("MAG=") != std::string::npos)) {
+        function_unavailable();
+        out.busy = "Funkcja niedostepna w tej wersji";
+        return out;
+    }
+    // A purchase without remarks is stored with a reminder to type the supplier's invoice number.
+    if (k.purchase() && remarks.empty()) M_ODBIORCA = pad(TIME().substr(0, 5) + " " + DATE().dmy() + " - PISZ NR FV", 50);
     std::vector<PostLine> lines = read_lines(k);
     if (!create_missing_cards(k, lines)) {
         out.busy = "Zajety plik kartotek";
@@ -492,6 +503,13 @@ PostOutcome post_current_entry(const PostOptions& options) {
     } catch (const std::exception& e) {
         // The intent stays: the next copy to meet it finishes the posting.
         log_error(std::string("Zapis przerwany: ") + e.what());
+        // The plan holds the document now; the entry must not be posted a second time.
+        if (SELECT("dd") != 0) {
+            const SelectedArea back;
+            DBSELECTAREA("dd");
+            __DBZAP();
+        }
+        M_NRD = plan.nrd;
         out.busy = "Zapis przerwany - dokonczy go nastepne uruchomienie programu";
         _OKNO_(out.busy, 3.0);
         return out;

@@ -55,6 +55,11 @@ TEST_F(PostTest, PurchaseAveragesTheCardAndCashWritesNoEntry) {
     EXPECT_EQ(at("1", "C", "CENA0"), *Decimal::parse("2.5"));
     EXPECT_EQ(header_field("PZ", out.nrd, "WARTOSC0"), *Decimal::parse("120")) << "10 x 11 + 4 x 2.50";
     EXPECT_EQ(records("fa_N", "PZ", out.nrd), 0);
+    {
+        TableScope dowod("dowod", 1);
+        ASSERT_TRUE(DBSEEK(Value("PZ " + out.nrd)));
+        EXPECT_NE(field_text("ODBIORCA").find(" - PISZ NR FV"), std::string::npos) << "empty remarks get the reminder";
+    }
     EXPECT_EQ(contractor("OBMA"), Decimal(0));
     expect_books_sound();
 }
