@@ -134,7 +134,7 @@ std::vector<std::string> check_books(const BooksCheckOptions& o) {
     });
 
     std::map<std::string, Expected> expected;
-    std::map<std::string, std::vector<TotalsLine>> lines;  // RD + NRD
+    std::map<std::string, std::vector<HeaderLine>> lines;  // RD + NRD
     each_record("dow", [&] {
         const std::string rd = field_text("RD"), nrd = field_text("NRD"), mag = field_text("MAG"),
                           indeks = field_text("INDEKS");
@@ -164,7 +164,7 @@ std::vector<std::string> check_books(const BooksCheckOptions& o) {
             }
         }
         const std::string type = card == cards.end() ? std::string() : card->second.type;
-        lines[doc].push_back(TotalsLine{q, number_or_zero("CENA0"), number_or_zero("WARTOSC"), number_or_zero("PODATEK"),
+        lines[doc].push_back(HeaderLine{q, number_or_zero("CENA0"), number_or_zero("WARTOSC"), number_or_zero("PODATEK"),
                                         first(text_or_blank("NB")),
                                         packaging_item(indeks, text_or_blank("PODATEK0"), type, J_OPA)});
     });
@@ -192,7 +192,7 @@ std::vector<std::string> check_books(const BooksCheckOptions& o) {
         }
         const Kind kind = kinds.get(h.rd, first(h.r_p), first(h.s_z));
         const auto it = lines.find(key);
-        const HeaderTotals t = line_header_totals(kind, it == lines.end() ? std::vector<TotalsLine>{} : it->second);
+        const HeaderTotals t = line_header_totals(kind, it == lines.end() ? std::vector<HeaderLine>{} : it->second);
         const std::pair<const char*, std::pair<Decimal, Decimal>> totals[] = {
             {"WARTOSC0", {h.wartosc0, t.wartosc0}}, {"NETTO", {h.netto, t.netto}}, {"VAT", {h.vat, t.vat}}, {"OPA", {h.opa, t.opa}}};
         for (const auto& [name, pair] : totals)

@@ -15,6 +15,7 @@
 #include "documents/numbering.h"
 #include "documents/parked_files.h"
 #include "documents/reservations.h"
+#include "documents/save_dialog.h"
 #include "documents/table_scope.h"
 #include "documents/totals.h"
 #include "platform/text/basic.h"
@@ -70,15 +71,6 @@ LineOutcome stored_lines_pending() {
     }
 }
 
-// Whether some line of the entry names an item (the list keeps one blank line on an empty entry).
-bool entry_has_items() {
-    if (SELECT("dd") == 0) return false;
-    TableScope dd("dd");
-    for (DBGOTOP(); !EOF(); DBSKIP())
-        if (!ALLTRIM(field_text("INDEKS")).empty()) return true;
-    return false;
-}
-
 }  // namespace
 
 LineOutcome edit_lines() {
@@ -94,10 +86,12 @@ LineOutcome edit_lines() {
                 function_unavailable();
                 break;
             case LinesEnd::Finish:
-                // Until documents can be saved, typed lines are parked rather than lost.
-                if (!entry_has_items()) return LineOutcome::Leave;
-                function_unavailable();
-                if (park_entry()) return LineOutcome::Parked;
+                switch (ZAPISZ_DOW()) {
+                    case SaveOutcome::BackToLines: break;
+                    case SaveOutcome::Saved: return LineOutcome::Saved;
+                    case SaveOutcome::Abandoned: return LineOutcome::Abandoned;
+                    case SaveOutcome::Leave: return LineOutcome::Leave;
+                }
                 break;
         }
     }

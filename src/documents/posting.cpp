@@ -281,7 +281,7 @@ Built build_post_plan(const Kind& k, std::vector<PostLine>& lines, const std::ve
         }
     }
 
-    std::vector<TotalsLine> totals;
+    std::vector<HeaderLine> totals;
     bool returned = false;
     long lp = 0;
     for (PostLine& l : lines) {

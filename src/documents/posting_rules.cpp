@@ -201,10 +201,10 @@ bool packaging_item(std::string_view indeks, std::string_view podatek0, std::str
     return item_type.find("KAUCJA") != std::string_view::npos;
 }
 
-HeaderTotals line_header_totals(const Kind& kind, const std::vector<TotalsLine>& lines) {
+HeaderTotals line_header_totals(const Kind& kind, const std::vector<HeaderLine>& lines) {
     HeaderTotals t;
     const bool no_vat = kind.combined() && has(kind, Keyword::CombinedWithoutVat);
-    for (const TotalsLine& l : lines) {
+    for (const HeaderLine& l : lines) {
         const Decimal cost = NEWROUND(l.q * l.cena0, 2);
         t.wartosc0 += cost;
         if (!no_vat) t.vat += l.podatek;

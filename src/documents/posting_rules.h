@@ -147,7 +147,7 @@ std::vector<long long> document_numbers(std::string_view remarks);
 
 // ---- header totals from its lines
 
-struct TotalsLine {
+struct HeaderLine {
     Decimal q, cena0, wartosc, podatek;
     char nb = 'N';               // N net, B gross, 0 at purchase price
     bool packaging = false;      // J_OPA at ZW, or item type KAUCJA
@@ -159,6 +159,6 @@ struct HeaderTotals {
     Decimal wartosc0, netto, vat, opa;
 };
 // WARTOSC0, NETTO, VAT and OPA of a header, rounded to 2.
-HeaderTotals line_header_totals(const Kind& kind, const std::vector<TotalsLine>& lines);
+HeaderTotals line_header_totals(const Kind& kind, const std::vector<HeaderLine>& lines);
 
 }  // namespace sklad

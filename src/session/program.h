@@ -127,6 +127,7 @@ SESSION_VAR(bool, DOW_BLOKUJ, false);
 SESSION_VAR(int, M_POZIOM, 1);
 SESSION_VAR(std::string, M_WALUTA_X, " ");  // "X": the line prices are in M_WALUTA already
 SESSION_VAR(Decimal, M0_WARTOSC, Decimal());
+SESSION_VAR(Decimal, M2_WARTOSC, Decimal());  // the value of a document loaded for correction
 SESSION_VAR(bool, PRAWA_9, true);  // purchase figures shown in the discount dialog (Alt-V)
 
 // ---- the current item

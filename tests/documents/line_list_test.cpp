@@ -174,22 +174,21 @@ TEST_F(LineListTest, AMoveReservesAndRefusesTheSameWarehouse) {
 
 }  // namespace
 
-// Until documents can be saved, the editor parks a list ended with items in it: the lines wait in
-// the parked entries and the stock they held is free for the other copies.
-TEST_F(LineListTest, TheEditorParksFinishedLinesInsteadOfLosingThem) {
+// A list ended with items goes to the save dialog; a document not posted gives back the stock
+// it held, and its lines are gone.
+TEST_F(LineListTest, TheEditorClosesTheListThroughTheSaveDialog) {
     add_kind("FV", "FAKTURA VAT", 'R', 'S');
     M_RD = "FV ";
+    M_SPZ = "G";
     hc.type("AAA001");
     hc.keys("Enter");
     hc.type("3");
     hc.keys("Enter Enter Esc");
-    hc.pause(2);  // "Funkcja niedostepna w tej wersji"
-    EXPECT_EQ(edit_lines(), LineOutcome::Parked);
+    hc.keys("Enter N");  // finished editing: yes; post it: no
+    EXPECT_EQ(edit_lines(), LineOutcome::Abandoned);
+    EXPECT_TRUE(told("CZY ZAKSIEGOWAC dowod ?"));
     EXPECT_EQ(card("AAA001", "REZERWA0"), Decimal(0));
     EXPECT_FALSE(entry_has_lines());
-    bool parked = false;
-    for (const auto& e : std::filesystem::directory_iterator("rob0")) parked = parked || e.path().extension() == ".dbf";
-    EXPECT_TRUE(parked);
 }
 
 // An entry with nothing typed simply ends.

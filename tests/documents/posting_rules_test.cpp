@@ -269,7 +269,7 @@ TEST(DocumentNumbers, RunsOfDigitsOnceEachFromTheFourthCharacter) {
 }
 
 TEST(HeaderTotals, SummedFromLinesByModeAndKind) {
-    const std::vector<TotalsLine> lines = {
+    const std::vector<HeaderLine> lines = {
         {d("2"), d("4.5"), d("20"), d("4.60"), 'N', false},  // net line
         {d("1"), d("3.333"), d("12.30"), d("2.30"), 'B', false},  // gross line: net = value - VAT
         {d("3"), d("1.111"), d("9"), d("0"), '0', false},  // at purchase price: net = cost
