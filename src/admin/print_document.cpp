@@ -9,11 +9,13 @@
 #include "data/engine.h"
 #include "data/kinds.h"
 #include "data/settings_file.h"
+#include "exchange/ksef_codes.h"
 #include "platform/text/basic.h"
 #include "platform/text/cp852.h"
 #include "printing/druk.h"
 #include "printing/drukarka.h"
 #include "printing/faktura.h"
+#include "printing/invoice_codes.h"
 #include "printing/pdf.h"
 #include "session/data.h"
 #include "ui/drives.h"
@@ -60,6 +62,8 @@ PrintResult print_document(std::string_view period, std::string_view kind, std::
     if (!r.error.empty()) return r;
     read_settings_file();
     register_invoice_printouts();
+    // An invoice in the firm's KSeF queue carries its verification codes, as the program prints it.
+    set_invoice_code_source(exchange::ksef_invoice_codes);
     OpenedPeriod opened = open_period_read_only(hh);
     struct Close {
         ~Close() {

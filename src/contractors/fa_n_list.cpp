@@ -32,14 +32,37 @@ const std::vector<std::string> kNumberedColumns = {
     "ZAP",  "DATA", "RD+'-'+SUBSTR(NRD,4,8)+'/'+SUBSTR(DTOS(DATA),5,2)", "TRESC", "MAG", "SPZ", "TERMIN",
     "OBWN", "OBMA"};
 
+// The home-currency view of currency mode: amounts converted at each entry's rate, and the
+// currency with the rate where the text stands.
+const std::vector<std::string> kHomeColumns = {
+    "ZAP",  "DATA",   "RD+'-'+NRD",
+    "WALUTA+' '+IIF(KURS>0,STR(KURS,13,6),SPACE(13))",
+    "MAG",  "SPZ",    "TERMIN",
+    "IIF(KURS>0,ROUND(OBWN*KURS,2),OBWN)", "IIF(KURS>0,ROUND(OBMA*KURS,2),OBMA)"};
+
 void run_list(const std::function<int(int, int)>& keys) {
     install_workarea_rows();
+    const bool home = settlement_list().home_view;
     const std::vector<std::string> pictures = {"!", "E", std::string(12, '!'), std::string(17, '!'), "!",
                                                "!", "E", "@Z 9999999.99",      "@Z 9999999.99"};
-    const std::vector<std::string> headings = {" ", "Data ks.", "Rd -   Numer", "Tresc            ", "M",
-                                               "P", "Termin z", "Naleznosci",   "Zobowiazan"};
-    DBEDIT(0, 0, 10, 79, FILE_X("ZERUJ1.NRD") ? kNumberedColumns : kColumns, keys, pictures, headings,
-           "┼─"_852, "│"_852, "┴─"_852);
+    std::vector<std::string> headings = {" ", "Data ks.", "Rd -   Numer", "Tresc            ", "M",
+                                         "P", "Termin z", "Naleznosci", "Zobowiazan"};
+    std::vector<std::string> columns = FILE_X("ZERUJ1.NRD") ? kNumberedColumns : kColumns;
+    if (home) {
+        columns[3] = kHomeColumns[3];
+        columns[7] = kHomeColumns[7];
+        columns[8] = kHomeColumns[8];
+        headings[3] = "Wal         Kurs ";
+        headings[7] = "Nalez. PLN";
+        headings[8] = "Zobow. PLN";
+    }
+    DBEDIT(0, 0, 10, 79, columns, keys, pictures, headings, "┼─"_852, "│"_852, "┴─"_852);
+}
+
+// Row 23 in currency mode: which amounts the list shows; Tab shows the others.
+void draw_view_name() {
+    if (!currency_mode()) return;
+    DISPOUTAT(23, 22, settlement_list().home_view ? "Kwoty w PLN (Tab)    " : "Kwoty w walucie (Tab)");
 }
 
 std::string money(Decimal v, std::string_view picture) {
@@ -167,8 +190,15 @@ bool FA_N_ROZLICZANIE() {
         DISPOUTAT(24, static_cast<int>(keys.find(k)), k, "W+");
     DBSELECTAREA("nn");
     DBGOBOTTOM();
-    run_list(FA_WN_MA);
-    settlement_list().marks = Marks{};
+    SettlementList& s = settlement_list();
+    s.home_view = false;
+    do {
+        s.switch_view = false;
+        draw_view_name();
+        DBSELECTAREA("nn");
+        run_list(FA_WN_MA);
+    } while (s.switch_view);
+    s.marks = Marks{};
     RESTSCREEN(screen);
     return true;
 }

@@ -2,6 +2,7 @@
 // The workstation's settlement list of one contractor (work area 77, alias nn) and its keys:
 // what the list's routines share while it is open.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,8 @@ namespace sklad {
 struct SettlementList {
     std::string kto, odb;
     Marks marks;
+    bool home_view = false;    // currency mode: amounts in home currency with each entry's rate shown
+    bool switch_view = false;  // Tab: the list control is left to come back in the other view
 };
 SettlementList& settlement_list();
 
@@ -34,10 +37,22 @@ int edit_entry_text();
 // F3: the payment document or letter for the marked entries.
 int payment_or_letter();
 // Records the payment `rd` `nrd` of the marked entries (the purpose text): the header, the open
-// entry with the totals, and the entry marked in the list, which balances the selection.
-bool PP_DODAJ(std::string_view purpose, std::string_view rd, std::string_view nrd);
+// entry with the totals, and the entry marked in the list, which balances the selection; the entry
+// recorded goes to `recorded` when given.
+bool PP_DODAJ(std::string_view purpose, std::string_view rd, std::string_view nrd, Entry* recorded = nullptr);
 // With NR_WB.TXT: the bank statement number asked and added to the marked entries' headers.
 void bank_statement_number(const std::vector<Entry>& marked);
+// Runs `at_header` with the source document header of entry `e` selected, found in the header
+// table of the period of the entry's date (kind and number, date, contractor and amount). False
+// when there is none; with `report` a missing or busy table is said ("Brak pliku", "Problem z
+// otwarciem").
+bool at_source_header(const Entry& e, bool report, const std::function<void()>& at_header);
+// The VAT of the marked stock documents' headers: payables add it, receivables subtract it.
+Decimal marked_invoices_vat(const std::vector<Entry>& marked);
+// The last day of the open period (HH).
+Date period_last_day();
+// Alt-F10: the contractor's settlements closed to a date asked for, with one balance entry.
+bool ZAMK_ROZRACHUNKOW();
 // Pairs the marked entries.
 bool ROZLICZANIE();
 // The compensation of the current "KO" list entry: shown, corrected to its package, and with any

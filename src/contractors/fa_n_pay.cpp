@@ -8,6 +8,7 @@
 #include "data/access.h"
 #include "operators/rights.h"
 #include "platform/text/basic.h"
+#include "platform/text/cp852.h"
 #include "session/data.h"
 #include "session/operator.h"
 #include "session/settings.h"
@@ -23,6 +24,7 @@ namespace {
 struct Payment {
     std::string rd;
     std::string nrd;
+    Decimal split_vat; // a transfer order paying this VAT apart (split payment); 0: plain
 };
 
 std::string number_text(long n) {
@@ -33,26 +35,44 @@ std::string number_text(long n) {
 // A document numbered from a firm counter drawn under its lock; nothing when the firm record
 // is busy.
 std::optional<Payment> numbered(std::string_view rd, std::string_view counter) {
-    const long n = draw_cash_counter(counter);
+    const long n = draw_cash_counter(counter, rd);
     if (n == 0) {
         _OKNO_("Firma zajeta - sprobuj pozniej");
         return std::nullopt;
     }
-    return Payment{std::string(rd), number_text(n)};
+    return Payment{std::string(rd), number_text(n), Decimal(0)};
+}
+
+// A box of offers framed on rows top..bottom; the chosen number, 0 on Esc.
+int offer_box(int top, int left, int bottom, int right, const std::vector<std::string>& offers) {
+    const ScreenImage screen = SAVESCREEN();
+    DISPBOX(top, left, bottom, right, 1);
+    const int choice = ACHOICE(top + 1, left + 1, bottom - 1, right - 1, offers);
+    RESTSCREEN(screen);
+    return choice;
+}
+
+// A transfer order: plain, or (when the marked invoices contain VAT and the installation has no
+// MPP.---) split payment carrying that VAT. Transfer orders have no number. Nothing on Esc.
+std::optional<Payment> transfer_order(const std::vector<Entry>& marked) {
+    Payment p{"PP ", std::string(8, ' '), Decimal(0)};
+    if (FILE_X("MPP.---")) return p;
+    const Decimal vat = marked_invoices_vat(marked);
+    if (vat <= Decimal(0)) return p;
+    const int choice = offer_box(12, 50, 15, 67, {std::string("1a. Zwykłe      "_852), "1b. Mechanizm PP"});
+    if (choice == 0) return std::nullopt;
+    if (choice == 2) p.split_vat = vat;
+    return p;
 }
 
 // Today inside the open period, otherwise the period's last day.
 Date payment_date() {
-    const Date today = DATE();
-    if (HH.size() < 5) return today;
-    const std::string yy = HH.substr(0, 2), mm = HH.substr(3, 2);
-    const int year = 2000 + std::atoi(yy.c_str()), month = std::atoi(mm.c_str());
-    if (today.year() == year && today.month() == month) return today;
-    return Date::from_ymd(year, month, std::atoi(K_MIES(mm, std::to_string(year)).c_str()));
+    const Date today = DATE(), last = period_last_day();
+    return today.year() == last.year() && today.month() == last.month() ? today : last;
 }
 
 // The header of the payment document (work area 6), when the period's headers are open.
-void payment_header(const Entry& e, Decimal amount) {
+void payment_header(const Entry& e, std::string_view purpose, Decimal amount) {
     if (SELECT("dowod") == 0) return;
     // The contractor's name, and for customers the address and tax number, become the document's.
     std::vector<std::pair<std::string, Value>> party;
@@ -93,7 +113,13 @@ void payment_header(const Entry& e, Decimal amount) {
     put("ODB", e.ODB);
     for (const auto& [f, v] : party)
         put(f.c_str(), v);
-    put("ODBIORCA", e.TRESC);
+    put("ODBIORCA", std::string(purpose));
+    // A payment in a currency carries it as the entry does.
+    if (e.KURS > Decimal(0)) {
+        put("WALUTA_X", e.WALUTA_X);
+        put("WALUTA", e.WALUTA);
+        put("KURS", e.KURS);
+    }
     put("SPZ", e.SPZ);
     put("KWOTA", amount);
     if (JEST_OPERATOR == "T") put("OPERATOR", M_NR);
@@ -105,7 +131,17 @@ void payment_header(const Entry& e, Decimal amount) {
 
 } // namespace
 
-bool PP_DODAJ(std::string_view purpose, std::string_view rd, std::string_view nrd) {
+Date period_last_day() {
+    // Without a period folder named, the month of today.
+    const Date today = DATE();
+    const bool named = HH.size() >= 5;
+    const int year = named ? 2000 + std::atoi(HH.substr(0, 2).c_str()) : today.year();
+    const std::string mm = named ? HH.substr(3, 2) : STR2(today.month());
+    const int day = std::atoi(K_MIES(mm, std::to_string(year)).c_str());
+    return Date::from_ymd(year, std::atoi(mm.c_str()), day);
+}
+
+bool PP_DODAJ(std::string_view purpose, std::string_view rd, std::string_view nrd, Entry* recorded) {
     SettlementList& s = settlement_list();
     // In currency mode a selection at a rate other than 0 and 1 is paid in its currency.
     const Entry* rated = nullptr;
@@ -120,7 +156,7 @@ bool PP_DODAJ(std::string_view purpose, std::string_view rd, std::string_view nr
     }
     std::vector<Entry> one{e};
     if (!add_open_entries(s.kto, s.odb, one)) return false;
-    payment_header(e, (e.OBWN - e.OBMA).abs());
+    payment_header(e, purpose, (e.OBWN - e.OBMA).abs());
     DBSELECTAREA("nn");
     if (DBAPPEND()) {
         e.ZAP = "X";
@@ -128,6 +164,7 @@ bool PP_DODAJ(std::string_view purpose, std::string_view rd, std::string_view nr
         DBCOMMIT();
     }
     count_mark(s.marks, e, 1);
+    if (recorded != nullptr) *recorded = e;
     return true;
 }
 
@@ -141,12 +178,10 @@ int payment_or_letter() {
         return DE_CONT;
     }
     const bool firm_owes = s.marks.LWN < s.marks.LMA;
-    const ScreenImage screen = SAVESCREEN();
-    const int choice = ACHOICE(10, 38, firm_owes ? 14 : 15, 60, offers);
-    RESTSCREEN(screen);
+    const int choice = offer_box(10, 38, firm_owes ? 14 : 15, 60, offers);
     std::optional<Payment> p;
     if (firm_owes) {
-        if (choice == 1) p = Payment{"PP ", std::string(8, ' ')};
+        if (choice == 1) p = transfer_order(marked_entries());
         if (choice == 2) p = numbered(J_XKW, "KW");
         if (choice == 3) p = numbered("NOO", "NO");
     } else {
@@ -162,7 +197,13 @@ int payment_or_letter() {
         if (choice == 4) PRZYPOMNIENIE();
     }
     if (p) {
-        if (PP_DODAJ(payment_purpose(marked_entries()), p->rd, p->nrd)) KW_KP_DRUK(p->rd);
+        Entry paid;
+        if (PP_DODAJ(payment_purpose(marked_entries()), p->rd, p->nrd, &paid)) {
+            if (p->rd == "PP ")
+                print_transfer_order((paid.OBWN - paid.OBMA).abs(), p->split_vat);
+            else
+                KW_KP_DRUK(p->rd);
+        }
     } else {
         // A letter, or Esc: every mark cleared.
         DBSELECTAREA("nn");

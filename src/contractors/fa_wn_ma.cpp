@@ -2,8 +2,6 @@
 // deleting an entry, the compensation of a "KO" entry and the recomputation of totals. Everything
 // that changes fa_N goes through the ledger's locked changes; the list itself is this
 // workstation's own table, so marks need no lock.
-#include <filesystem>
-
 #include "contractors/classes.h"
 #include "contractors/fa_n_list.h"
 #include "contractors/ledger_locks.h"
@@ -20,6 +18,7 @@
 #include "session/operator.h"
 #include "ui/console.h"
 #include "ui/dialogs.h"
+#include "ui/forms.h"
 #include "ui/lists.h"
 
 namespace sklad {
@@ -121,14 +120,6 @@ int leave() {
     return DE_ABORT;
 }
 
-// The failure log of the open period: "REROZU\20yy_mm.TXT".
-std::string failure_log() {
-    std::error_code ec;
-    std::filesystem::create_directories("rerozu", ec);
-    const std::string yy = HH.substr(0, 2), mm = HH.size() >= 5 ? HH.substr(3, 2) : "";
-    return "REROZU\\20" + yy + "_" + mm + ".TXT";
-}
-
 // Ctrl-F8: the current entry deleted from fa_N, its contractor's totals lowered by it.
 int delete_entry() {
     const Entry e = read_entry();
@@ -141,8 +132,8 @@ int delete_entry() {
         _OKNO_("NIE MASZ PRAWA !!!");
         return DE_CONT;
     }
-    DOKLEJ_TXT(failure_log(), DATE().dmy() + " " + TIME().substr(0, 5) + " " + e.ODB + " " + e.RD + e.NRD +
-                                  ": " + M_NR + " " + trim(M_NAZWISKO) + " kasuje dowod, ");
+    failure_log(DATE().dmy() + " " + TIME().substr(0, 5) + " " + e.ODB + " " + e.RD + e.NRD + ": " + M_NR + " " +
+                trim(M_NAZWISKO) + " kasuje dowod, ");
     switch (delete_open_entry(e)) {
     case DeleteOutcome::Deleted:
         refill_list();
@@ -184,6 +175,79 @@ void whole_class() {
     }
 }
 
+// Tab in currency mode: the list shown again in the other view, marks and position kept.
+int switch_view() {
+    if (!currency_mode()) return DE_CONT;
+    SettlementList& s = settlement_list();
+    s.home_view = !s.home_view;
+    s.switch_view = true;
+    return DE_ABORT;
+}
+
+// Alt-F4 in currency mode: the administrator (operator 0 with right 7 and the restore password)
+// corrects the currency amount of the current entry.
+int currency_amount() {
+    if (!currency_mode() || EOF()) return DE_CONT;
+    Entry e = read_entry();
+    if (M_NR != "0" || !PRAWA(7)) {
+        _OKNO_("Brak praw");
+        return DE_CONT;
+    }
+    if (!(e.KURS > Decimal(0))) {
+        _OKNO_("To nie jest pozycja walutowa");
+        return DE_CONT;
+    }
+    if (!HASLO(HASLO_ODTWARZANIA)) {
+        TONE(1000, 1);
+        TONE(1000, 1);
+        _OKNO_("NIE MASZ PRAWA !!!");
+        return DE_CONT;
+    }
+    Decimal amount = e.OBWN.round(2).is_zero() ? e.OBMA : e.OBWN;
+    {
+        const ScreenImage screen = SAVESCREEN();
+        DISPBOX(14, 20, 16, 62, 2);
+        DISPOUTAT(15, 22, "Kwota w walucie " + e.WALUTA + ":");
+        __GET(
+            15, 43, "KWOTA_WAL", [&amount] { return Value(amount); },
+            [&amount](const Value& v) {
+                if (const auto* d = std::get_if<Decimal>(&v)) amount = *d;
+            },
+            "9999999999.99");
+        READMODAL();
+        RESTSCREEN(screen);
+        if (LASTKEY() == K_ESC) return DE_CONT;
+    }
+    const Entry before = e;
+    switch (correct_currency_amount(e, amount)) {
+    case CurrencyOutcome::Corrected:
+        failure_log(DATE().dmy() + " " + TIME().substr(0, 5) + " " + e.ODB + " " + e.RD + e.NRD + ": " + M_NR + " " +
+                    trim(M_NAZWISKO) + " poprawia kwote walutowa, kurs " + before.KURS.to_plain() + " -> " +
+                    e.KURS.to_plain());
+        DBSELECTAREA("nn");
+        if (field_text("ZAP") == "X") {
+            count_mark(settlement_list().marks, before, -1);
+            count_mark(settlement_list().marks, e, 1);
+        }
+        FIELDPUT("OBWN", e.OBWN);
+        FIELDPUT("OBMA", e.OBMA);
+        FIELDPUT("KURS", e.KURS);
+        _OKNO_("Poprawilem kurs " + platform::console::format_value(Value(e.KURS), "9999.999999"));
+        break;
+    case CurrencyOutcome::NotCurrency:
+        _OKNO_("Nie poprawiam");
+        break;
+    case CurrencyOutcome::NotFound:
+        _OKNO_("Nie znalazlem");
+        break;
+    case CurrencyOutcome::Busy:
+        break;
+    }
+    draw_marked_balance();
+    draw_list_totals();
+    return DE_REFRESH;
+}
+
 int compensation_view(std::string_view mode) {
     CO_KOMPENSOWANO(mode);
     draw_marked_balance();
@@ -221,6 +285,16 @@ int FA_WN_MA(int mode, int /*column*/) {
         return payment_or_letter();
     case K_F4:
         return edit_entry_text();
+    case K_TAB:
+        return switch_view();
+    case K_ALT_F10:
+        ZAMK_ROZRACHUNKOW();
+        clear_marks();
+        draw_marked_balance();
+        draw_list_totals();
+        return DE_REFRESH;
+    case K_ALT_F4:
+        return currency_amount();
     case K_ENTER:
         if (trim(field_text("RD")) == "KO") return compensation_view("");
         function_unavailable(); // the document display belongs to the documents

@@ -11,6 +11,7 @@ bool email_line_shown();
 void set_email_line(bool on);
 
 void register_contractor_printouts();
+void register_settlement_printouts();  // fa_n_wal.cpp
 void register_contractor_pickers();
 void register_nip_printouts();
 

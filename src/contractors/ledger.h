@@ -143,9 +143,12 @@ UndoOutcome undo_compensation(const Entry& ko);
 // period before is closed again); the number deleted, -1 when the journal was busy.
 int delete_pairings(std::string_view kto, std::string_view odb);
 
-// The next number of the firm record's cash counter `field` ("KP", "KW", "NO"), drawn and written
-// back under the record's lock (ledger_counters.cpp); 0 when the record is busy or missing.
-long draw_cash_counter(std::string_view field);
+// The next number of the firm record's cash counter `field` ("KP", "KW", "NO") for a document of
+// kind `rd`, drawn and written back under the record's lock (ledger_counters.cpp): for receipts
+// "KP "/"KPE" and the notes it is checked against the open period's headers (a used number moves
+// up to the first free one; after numbers freed at the end of the series it follows the highest
+// used one, unless KP_NRD.TXT), and the counter takes it. 0 when the record is busy or missing.
+long draw_cash_counter(std::string_view field, std::string_view rd = "");
 
 // Every contractor's totals rebuilt from fa_N (entries without a code deleted, a missing
 // contractor appended with its code; any other class letter counts as a customer). Runs only
@@ -161,6 +164,24 @@ void startup_totals_question();
 // work); the journal's balanced packages applied again to the rebuilt open entries, a package
 // whose entry no longer stands open dissolved. False when a table could not be locked.
 bool ZO_FN_KOR(const std::function<void()>& replay_headers = {});
+
+// Closing contractor kto/odb's settlements to `date` (ZAMK_ROZRACHUNKOW): its open entries dated
+// up to it move to the journal under one stamp; a non-zero home net stays open as one "SAL" entry
+// of that date on its side, whose mirror joins the package. All or nothing, under the locks.
+struct ClosingResult {
+    std::vector<Entry> moved;  // the entries dated up to the date, as they were read (empty: none)
+    PairResult pairing;        // done when they moved
+    Entry balance;             // the open "SAL" entry (no amounts when the net was 0)
+};
+ClosingResult close_settlements_to(std::string_view kto, std::string_view odb, Date date);
+
+// Currency mode: the marker DOLAR.TXT or the rate table WAL.DBF (ledger_currency.cpp).
+bool currency_mode();
+// Alt-F4: the currency amount of the one-sided open entry `e` stands for corrected to `amount`; its
+// rate derived again from its home value and written to fa_N and the source header, the totals
+// moved by the new home value's rounding, under the locks. `e` takes the new amount and rate.
+enum class CurrencyOutcome { Corrected, NotCurrency, NotFound, Busy };
+CurrencyOutcome correct_currency_amount(Entry& e, Decimal amount);
 
 // The invariant: every contractor's OBWN/OBMA equal the home sums of its open entries, every open
 // entry has its contractor, and every journal package (one stamp) is of one contractor and

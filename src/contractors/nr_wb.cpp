@@ -4,7 +4,6 @@
 #include "contractors/fa_n_list.h"
 #include "data/access.h"
 #include "platform/text/basic.h"
-#include "session/data.h"
 #include "ui/console.h"
 #include "ui/dialogs.h"
 #include "ui/forms.h"
@@ -18,47 +17,16 @@ using platform::text::trim;
 // The byte that joins a statement number to an existing text (0xFF, shown as a blank).
 const std::string kJoin(1, '\xFF');
 
-std::string two_digits(int n) {
-    return std::string(1, static_cast<char>('0' + n / 10 % 10)) + static_cast<char>('0' + n % 10);
-}
-
-// The header is that of the entry: kind and number, date, contractor, and the entry's amount as
-// the header's net + VAT + remainder or its amount.
-bool header_of(const Entry& e) {
-    if (field_text("RD") != e.RD || field_text("NRD") != e.NRD || FD("DATA") != e.DATA ||
-        field_text("KTO") != e.KTO || field_text("ODB") != e.ODB)
-        return false;
-    const Decimal amount = (e.OBWN - e.OBMA).abs();
-    auto number = [](const char* f) { return FIELDPOS(f) > 0 ? field_number(f) : Decimal(); };
-    return same_amount(amount, number("NETTO") + number("VAT") + number("RESZTA")) ||
-           same_amount(amount, number("KWOTA"));
-}
-
 void add_to_header(const Entry& e, const std::string& wb) {
-    const std::string period = two_digits(e.DATA.year() % 100) + "\\" + two_digits(e.DATA.month());
-    const std::string path = M_DBF + period + "\\dowod";
-    if (!FILE_X(path + ".dbf")) {
-        _OKNO_("Brak pliku " + path);
-        return;
-    }
-    SelectedArea back;
-    DBSELECTAREA(0);
-    if (!NET_USE(path, "dowod_wb", false, 5)) {
-        _OKNO_("Problem z otwarciem " + path);
-        return;
-    }
-    for (DBGOTOP(); !EOF(); DBSKIP(1)) {
-        if (FIELDPOS("ODBIORC1") == 0 || !header_of(e)) continue;
-        if (!REC_LOCK(20)) break;
+    at_source_header(e, true, [&] {
+        if (FIELDPOS("ODBIORC1") == 0 || !REC_LOCK(20)) return;
         const std::string old = field_text("ODBIORC1");
         std::string text = trim(old).empty() ? wb : trim(old) + kJoin + wb;
         text.resize(old.size(), ' ');
         FIELDPUT("ODBIORC1", text);
         DBCOMMIT();
         DBUNLOCK();
-        break;
-    }
-    DBCLOSEAREA();
+    });
 }
 
 } // namespace

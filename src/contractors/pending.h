@@ -5,11 +5,13 @@
 
 #include <string_view>
 
+#include "platform/value/decimal.h"
+
 namespace sklad {
 
 bool FA_N_ROZLICZANIE();                         // F2: the settlement list of the contractor
 bool DBU_FA_N();                                 // Shift-F2: search for an unsettled document
-bool FA_N_WAL();                                 // Ctrl-F2: unsettled operations with currency columns
+bool FA_N_WAL();                                 // Ctrl-F2: unsettled operations with currency columns (fa_n_wal.cpp)
 bool DRUK_FA(int area, std::string_view mode);   // Alt-F2: balance confirmation
 bool EW_NAL_ZOB(int mode);                       // F3: cash and bank documents
 bool delete_contractor_pairings();               // Alt-F8: the contractor's pairings in the open period
@@ -19,5 +21,7 @@ void KOMPENS_8_DRUK();                           // the compensation notice from
 void WEZWANIE();                                 // F3 in the settlement list: demand for payment
 void PRZYPOMNIENIE();                            // F3 in the settlement list: reminder
 void KW_KP_DRUK(std::string_view kind);          // printout of a cash or bank document or note
+// F3 in the settlement list: the transfer order's bank form, split payment when `split_vat` > 0.
+void print_transfer_order(platform::Decimal amount, platform::Decimal split_vat);
 
 }  // namespace sklad

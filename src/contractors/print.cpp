@@ -142,6 +142,7 @@ void register_contractor_printouts() {
     register_print_procedure("Druk_Zo", druk_zo);
     register_print_procedure("ZO_KOPERTA", envelope_print);
     register_print_procedure("ZO_KLAWISZE", keys_print);
+    register_settlement_printouts();
 }
 
 }  // namespace sklad

@@ -130,6 +130,13 @@ bool DOKLEJ_TXT(std::string_view file, std::string_view line) {
     return append(table_file(file, ""), std::string(line) + kCrLf) == 0;
 }
 
+bool failure_log(std::string_view line) {
+    std::error_code ec;
+    fs::create_directories(table_file("REROZU", ""), ec);
+    const std::string yy = HH.substr(0, 2), mm = HH.size() >= 5 ? HH.substr(3, 2) : "";
+    return DOKLEJ_TXT("REROZU\\20" + yy + "_" + mm + ".TXT", platform::text::to_utf8(line));
+}
+
 bool CZAS_PRACY(std::string_view mode) {
     reread_settings();
     if (mode != "3" && mode != "E" && J_KANTY == "N") return true;

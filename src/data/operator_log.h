@@ -39,6 +39,12 @@ void archive_operator_log();
 // link under its name is not written through).
 bool DOKLEJ_TXT(std::string_view file, std::string_view line);
 
+// Appends `line` (in the program's code page; written as UTF-8 like the other logs) to the failure
+// log of the open period, "REROZU\20yy_mm.TXT" after HH, creating its folder: the supervisor's
+// record of deletions, restores and corrections of settled documents. False when it cannot be
+// written.
+bool failure_log(std::string_view line);
+
 // A log of the working folder (name in any letter case) in the program's code page, for showing:
 // UTF-8 lines converted, older code-page lines as they are; "" when there is none.
 std::string read_log_text(const std::string& name);

@@ -97,12 +97,91 @@ void take_found(const Kind& k) {
     M_TERMIN = M_DATA + M_TEZ;
 }
 
+// What the details form shows of the contractor besides the header's own data: its notes, delivery
+// text and licence dates, written back when not empty.
+struct Extras {
+    std::string code;  // whose they are: never written to another contractor
+    std::string notes = std::string(60, ' '), place = std::string(60, ' ');
+    platform::Date licence_from, licence_to;
+    bool changed = false;
+    bool operator==(const Extras& o) const {
+        return notes == o.notes && place == o.place && licence_from == o.licence_from && licence_to == o.licence_to;
+    }
+};
+Extras extras_;
+
+// The extras of the current contractor record.
+Extras read_extras() {
+    Extras e;
+    if (FIELDPOS("NOTES")) e.notes = padded(field_text("NOTES"), 60);
+    if (FIELDPOS("MIEJSCE")) e.place = padded(field_text("MIEJSCE"), 60);
+    if (FIELDPOS("DATA_KON")) e.licence_from = FD("DATA_KON");
+    if (FIELDPOS("DATA_KO2")) e.licence_to = FD("DATA_KO2");
+    return e;
+}
+
+// Under the record's lock: the customer's discounts where the file has none, the supplier's route
+// code, and the details form's notes, delivery text and licence dates when not empty. True when
+// anything was written.
+bool write_own_data(const Kind& k, const ContractorClass& c) {
+    bool changed = false;
+    auto put = [&changed](const char* name, const Value& v) {
+        if (FIELDPOS(name) == 0 || FIELDGET(name) == v) return;
+        FIELDPUT(name, v);
+        changed = true;
+    };
+    if (c.kto == 'O') {
+        const std::pair<const char*, Decimal> rates[] = {{"RABAT", M_RABAT}, {"RABAT2", M_RABAT2}, {"RABAT3", M_RABAT3}};
+        for (const auto& [name, rate] : rates)
+            if (FIELDPOS(name) && field_number(name).is_zero() && !rate.is_zero()) put(name, rate);
+    }
+    if (c.kto == 'D' && FIELDPOS("KIER") && trim(field_text("KIER")) != trim(M_KIER)) put("KIER", M_KIER);
+    if (extras_.changed && extras_.code == M_ODB && k.sale()) {
+        if (!trim(extras_.notes).empty() && trim(field_text("NOTES")) != trim(extras_.notes)) put("NOTES", extras_.notes);
+        if (FIELDPOS("MIEJSCE") && !trim(extras_.place).empty() && trim(field_text("MIEJSCE")) != trim(extras_.place))
+            put("MIEJSCE", extras_.place);
+        if (!extras_.licence_from.empty()) put("DATA_KON", extras_.licence_from);
+        if (!extras_.licence_to.empty()) put("DATA_KO2", extras_.licence_to);
+    }
+    return changed;
+}
+
 bool nip_editable(const Kind& k) {
     return trim(M_REGON).empty() || M_ODB.starts_with("POL") || J_ED_NIP == "T" || is_export_kind(k.rd) ||
            has(k, Keyword::Currency) || has(k, Keyword::Import);
 }
 
 }  // namespace
+
+void take_receipt_buyer() {
+    const std::optional<Kind> k = header_kind();
+    if (!k) return;
+    M_SPZ = "G";
+    M_TEZ = 0;
+    M_TERMIN = M_DATA;
+    take_pseudo(*k, "PARAGON ");
+}
+
+bool take_card_acquirer() {
+    const std::optional<Kind> k = header_kind();
+    if (!k || KLUCZ != 0 || letter(M_SPZ) != 'C' || !trim(M_ODB).empty()) return false;
+    const bool receipt = (k->is_class("RS") && (k->code_is("SD") || is_receipt_kind(k->rd))) || has(*k, Keyword::Receipt);
+    if (!receipt) return false;
+    take_pseudo(*k, "POLKARD ");
+    SAY_PELNY_NAG();
+    return true;
+}
+
+void show_discounts() {
+    const std::optional<Kind> k = header_kind();
+    if (!k || !k->sale()) return;
+    const auto shown = [](const Decimal& d) { return " " + d.str(6, 2); };
+    std::string text;
+    if (!M_RABAT2.is_zero() || !M_RABAT3.is_zero()) text = "Rab." + shown(M_RABAT) + shown(M_RABAT2) + shown(M_RABAT3);
+    else if (!M_RABAT.is_zero()) text = "Rabat:" + shown(M_RABAT);
+    // Ends before column 67, where the customer's debt is shown.
+    if (!text.empty()) DISPOUTAT(5, 67 - static_cast<int>(text.size()), text);
+}
 
 bool invoice_needs_name(const Kind& k) {
     return (k.sale() || k.is_class("KS")) && k.code_is("F") && k.rd.find('-') == std::string::npos &&
@@ -170,10 +249,7 @@ bool SPR_ODB() {
             take_pseudo(*k, "DETAL   ");
             return true;
         }
-        if (KLUCZ == 0 && letter(M_SPZ) == 'C' && (is_receipt_kind(k->rd) || has(*k, Keyword::Receipt))) {
-            take_pseudo(*k, "POLKARD ");
-            return true;
-        }
+        if (take_card_acquirer()) return true;
         if (k->moves() && !has(*k, Keyword::Receipt)) {
             _OKNO_("Napisz gdzie przesunac");
             return false;
@@ -207,6 +283,7 @@ bool SPR_ODB() {
         __KEYBOARD({K_ESC});
         return false;
     }
+    show_discounts();
     return true;
 }
 
@@ -219,29 +296,104 @@ bool NOWY_ODB() {
         INKEY(2);
         _OKNO_("Klient nie jest czynnym podatnikiem");
     }
-    const ScreenImage under = SAVESCREEN(4, 0, 10, 79);
-    SCROLL(4, 0, 10, 79);
-    DISPBOX(4, 0, 10, 79, 2);
+    // What the class table keeps decides the form's rows.
+    bool has_name1 = false, has_name2 = false, has_agent = false, has_route = false, has_place = false,
+         has_licence = false;
+    int discounts = 0;
+    extras_ = {};
+    {
+        SelectedArea back;
+        if (select_class_table(class_of_kto(k->kto))) {
+            has_name1 = FIELDPOS("NODB1") > 0;
+            has_name2 = FIELDPOS("NODB2") > 0;
+            has_agent = FIELDPOS("KOMU") > 0;
+            has_route = FIELDPOS("KIER") > 0;
+            has_place = FIELDPOS("MIEJSCE") > 0;
+            has_licence = FIELDPOS("DATA_KON") > 0 && FIELDPOS("DATA_KO2") > 0;
+            discounts = FIELDPOS("RABAT3") ? 3 : FIELDPOS("RABAT2") ? 2 : FIELDPOS("RABAT") ? 1 : 0;
+            KeptPosition kept;
+            if (!trim(M_ODB).empty() && seek_code(M_ODB)) extras_ = read_extras();
+        }
+    }
+    const bool sale = k->sale();
+    const bool licence = sale && has_licence && FILE_X("KONCESJA.TXT") && PRAWA(7);
+    const int bottom = 5 + 4 + (has_name1 ? 1 : 0) + (has_name2 ? 1 : 0) + (sale ? 1 : 0) + (sale && has_place ? 1 : 0) +
+                       (licence ? 1 : 0) + 1 + 1;
+    const ScreenImage under = SAVESCREEN(4, 0, bottom, 79);
+    SCROLL(4, 0, bottom, 79);
+    DISPBOX(4, 0, bottom, 79, 2);
     const std::string upper = FILE_X("LITERY_M.TXT") ? "" : "@!";
-    DISPOUTAT(5, 1, "Nazwa kontrahenta           :");
-    __GET(5, 30, "M_NODB", upper, VAT_NODB);
-    DISPOUTAT(6, 1, "Kod pocztowy, miejscowosc   :");
-    __GET(6, 30, "M_KODB", "99-999");
-    __GET(6, 38, "M_MODB", upper);
-    DISPOUTAT(7, 1, "Ulica                       :");
-    __GET(7, 30, "M_UODB", upper);
-    DISPOUTAT(8, 1, "Nr identyfikacyjny..........:");
+    // The name lines scroll in 49 columns, inside the frame.
+    const std::string name_picture = upper.empty() ? "@S49" : "@!S49";
+    int row = 5;
+    DISPOUTAT(row, 1, "Nazwa kontrahenta           :");
+    __GET(row, 30, "M_NODB", name_picture, VAT_NODB);
+    if (has_name1) __GET(++row, 30, "M_NODB1", name_picture);
+    if (has_name2) __GET(++row, 30, "M_NODB2", name_picture);
+    DISPOUTAT(++row, 1, "Kod pocztowy, miejscowosc   :");
+    __GET(row, 30, "M_KODB", "99-999");
+    __GET(row, 38, "M_MODB", upper);
+    DISPOUTAT(++row, 1, "Ulica                       :");
+    __GET(row, 30, "M_UODB", upper);
+    DISPOUTAT(++row, 1, "Nr identyfikacyjny..........:");
     const bool nip_open = nip_editable(*k);
-    __GET(8, 30, "M_NIP_KRAJ", "!!", {}, [nip_open] { return nip_open; });
-    __GET(8, 33, "M_REGON", "@!", VAT_REGON, [nip_open] { return nip_open; });
-    DISPOUTAT(9, 1, "Nr telefonu :");
-    __GET(9, 15, "M_TEL", "");
+    __GET(row, 30, "M_NIP_KRAJ", "!!", {}, [nip_open] { return nip_open; });
+    __GET(row, 33, "M_REGON", "@!", VAT_REGON, [nip_open] { return nip_open; });
+    if (has_agent) {
+        DISPOUTAT(row, 48, "Kod opiekuna");
+        __GET(row, 61, "M_KOMU", "!!!!!!!!");
+    }
+    ++row;
+    if (has_route) {
+        DISPOUTAT(row, 1, "Tel:");
+        __GET(row, 6, "M_TEL", "");
+        DISPOUTAT(row, 27, "Kier.:");
+        __GET(row, 34, "M_KIER", "!!!");
+    } else {
+        DISPOUTAT(row, 1, "Nr telefonu :");
+        __GET(row, 15, "M_TEL", "");
+    }
+    if (discounts > 0) {
+        // Only right 1 changes a customer's discounts.
+        const auto may = [] { return PRAWA(1); };
+        const char* const vars[] = {"M_RABAT", "M_RABAT2", "M_RABAT3"};
+        const char* const label = discounts == 3 ? "Rab" : discounts == 2 ? "Rabaty:" : "Rabat:";
+        DISPOUTAT(row, 40, label);
+        int col = 40 + static_cast<int>(std::string(label).size()) + 1;
+        for (int i = 0; i < discounts; ++i, col += 7) __GET(row, col, vars[i], "999.99", {}, may);
+    }
+    if (sale) {
+        DISPOUTAT(++row, 1, "Uwagi:");
+        __GET(row, 8, "notes", [] { return Value(extras_.notes); },
+              [](const Value& v) { extras_.notes = std::get<std::string>(v); }, upper);
+        if (has_place) {
+            DISPOUTAT(++row, 1, "DOST.");
+            __GET(row, 7, "place", [] { return Value(extras_.place); },
+                  [](const Value& v) { extras_.place = std::get<std::string>(v); }, upper);
+        }
+        if (licence) {
+            DISPOUTAT(++row, 1, "Koncesja p.");
+            __GET(row, 13, "licence_from", [] { return Value(extras_.licence_from); },
+                  [](const Value& v) { extras_.licence_from = std::get<platform::Date>(v); });
+            DISPOUTAT(row, 25, "w.");
+            __GET(row, 28, "licence_to", [] { return Value(extras_.licence_to); },
+                  [](const Value& v) { extras_.licence_to = std::get<platform::Date>(v); });
+        }
+    }
+    DISPOUTAT(++row, 1, "Bank i nr r-ku  :");
+    __GET(row, 19, "M_BODB", "@S25");
+    __GET(row, 45, "M_NRBO", "@S34");
+    const Extras loaded = extras_;
     READMODAL();
     const bool escaped = LASTKEY() == K_ESC;
-    RESTSCREEN(4, 0, 10, 79, under);
+    extras_.changed = !(extras_ == loaded);
+    extras_.code = M_ODB;
+    RESTSCREEN(4, 0, bottom, 79, under);
     if (escaped && invoice_needs_name(*k) && (!header_has_name() || trim(M_REGON).empty())) return false;
     return true;
 }
+
+bool extras_changed() { return extras_.changed && extras_.code == M_ODB; }
 
 bool SPR_NODB() {
     const std::optional<Kind> k = header_kind();
@@ -267,8 +419,15 @@ bool SPR_NODB() {
             _OKNO_("Masz juz taki NIP");
             M_ODB = field_text("ODB");
             take_found(*k);
+            return true;
         }
-        return r != AppendResult::Busy;
+        if (r != AppendResult::Added || !seek_code(code) || !REC_LOCK(10)) return r != AppendResult::Busy;
+        // The new customer's discounts and what the details form added besides the header.
+        write_own_data(*k, c);
+        extras_.changed = false;
+        DBCOMMIT();
+        DBUNLOCK();
+        return true;
     }
     if (!REC_LOCK(10)) return true;  // busy: tried again at the next closing check
     bool changed = false;
@@ -290,6 +449,8 @@ bool SPR_NODB() {
     if (opis_has(k->opis, Keyword::Farmer) && !M_ODBIORCA.starts_with("\xF1") && !M_ODBIORCA.starts_with("^") &&
         !trim(M_ODBIORCA).empty())
         put("NOTES", M_ODBIORCA);
+    changed = write_own_data(*k, c) || changed;
+    extras_.changed = false;
     if (changed && FIELDPOS("DATA_INI") && FIELDPOS("NR_INI")) {
         FIELDPUT("DATA_INI", DATE());
         FIELDPUT("NR_INI", std::string("A"));
@@ -310,49 +471,6 @@ bool INFO_D_W() {
         const CreditLimit limit = check_credit_limit(M_ODB, M_WARTOSC, M_SPZ);
         if (limit.checked && limit.excess > Decimal() && !confirm_credit_limit(M_ODB, M_WARTOSC, M_SPZ)) return false;
     }
-    return true;
-}
-
-}  // namespace sklad
-
-namespace sklad {
-
-bool FV_RU_() {
-    const std::optional<Kind> k = header_kind();
-    if (KLUCZ != 0 || !k || !k->is_class("KS") || trim(M_ODBIORCA).empty() || SELECT("dowod") == 0) return true;
-    const std::string typed = trim(M_ODBIORCA);
-    const bool with_slash = typed.find('/') != std::string::npos;
-    std::string number = typed;
-    if (!with_slash) {
-        number.erase(std::find_if(number.begin(), number.end(), [](char c) { return c < '0' || c > '9'; }), number.end());
-        if (number.empty()) return true;
-    }
-    number = std::string(number.size() < 8 ? 8 - number.size() : 0, ' ') + number.substr(0, 8);
-    const std::string corrected = k->rd.substr(0, 2) + " ";
-    std::string second, remarks;
-    platform::Date date;
-    {
-        SelectedArea back;
-        DBSELECTAREA("dowod");
-        KeptPosition kept;
-        ORDSETFOCUS(1);
-        if (!DBSEEK(Value(corrected + number))) return true;
-        date = FD("DATA");
-        if (trim(M_NODB).empty()) {
-            for (const char* name : {"NODB", "NODB1", "NODB2", "KODB", "MODB", "UODB", "REGON", "NIP_KRAJ"})
-                if (FIELDPOS(name)) memvar_put(std::string("M_") + name, FIELDGET(name));
-            if (trim(M_ODB).empty() && trim(M_NODB1).empty()) M_NODB1 = padded(trim(field_text("ODBIORCA")), 50);
-        }
-        if (FIELDPOS("ODBIORC1")) M_ODBIORC1 = padded(field_text("ODBIORC1"), 50);
-    }
-    bool lines = false;
-    if (SELECT("dow") != 0) {
-        TableScope dow("dow", 1);
-        lines = DBSEEK(Value(corrected + number));
-    }
-    // The lines themselves are loaded for correcting by the line entry.
-    if (lines) M_ODBIORCA = padded(with_slash ? typed + " Z DNIA " + date.dmy() : trim(number) + " Z DNIA " + date.dmy(), 50);
-    SAY_PELNY_NAG();
     return true;
 }
 

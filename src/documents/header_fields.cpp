@@ -4,6 +4,7 @@
 #include "contractors/lookup.h"
 #include "data/access.h"
 #include "data/engine.h"
+#include "documents/header_form.h"
 #include "documents/numbering.h"
 #include "documents/table_scope.h"
 #include "operators/rights.h"
@@ -15,6 +16,7 @@
 #include "ui/console.h"
 #include "ui/dialogs.h"
 #include "ui/format.h"
+#include "ui/forms.h"
 
 namespace sklad {
 
@@ -107,6 +109,7 @@ bool SPR_TEZ() {
     M_TERMIN = M_DATA + M_TEZ;
     const std::optional<Kind> k = find_kind(M_RD);
     if (k && (k->purchase() || forced_payment(k->opis))) DISPOUTAT(1, 46, M_TERMIN.dmy());  // where it is shown
+    if (k && KLUCZ == 0 && trim(M_MAG).empty()) M_MAG = k->proposed_warehouse().substr(0, 1);
     return true;
 }
 
@@ -121,6 +124,7 @@ bool SPR_MAG() {
         _OKNO_("MUSISZ WPISAC NR MAGAZYNU");
         return false;
     }
+    if (take_card_acquirer()) READKILL(true);  // nothing more to ask of a card receipt
     return true;
 }
 

@@ -16,8 +16,8 @@ bool SPR_DATA();    // M_DATA; M_DATA_FA takes it when empty
 bool SPR_SPZ();     // M_SPZ, M_TEZ, M_TERMIN
 bool SPR_TERMIN();  // M_TERMIN -> M_TEZ
 bool SPR_TEZ();     // M_TEZ -> M_TERMIN
-// M_MAG: a warehouse of the operator's list (M_NR_MAG, when it has one); never blank or "0". The
-// card acquirer's pseudo-contractor of receipts paid by card comes with the contractor part.
+// M_MAG: a warehouse of the operator's list (M_NR_MAG, when it has one); never blank or "0". A new
+// receipt paid by card without a customer goes to POLKARD and the form ends there.
 bool SPR_MAG();
 
 }  // namespace sklad

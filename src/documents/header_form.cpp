@@ -1,13 +1,16 @@
 // The editor's header on the screen: the frame, the display of the header and the header form.
 #include "documents/header_form.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "contractors/classes.h"
 #include "contractors/discipline.h"
 #include "data/access.h"
 #include "data/engine.h"
+#include "documents/currency.h"
 #include "documents/header.h"
 #include "documents/header_fields.h"
 #include "documents/header_vars.h"
@@ -51,6 +54,9 @@ std::string rule_row(char join) {
     return row;
 }
 
+// Whether the second remarks line (row 6) is read: sales other than orders, purchase corrections.
+bool second_remarks_line(const Kind& k) { return (k.sale() && !is_order_kind(k.rd)) || k.is_class("KZ"); }
+
 // Whether the due date is shown and read on row 1: purchases and kinds with "SPZ=".
 bool shows_due_date(const Kind& k) { return k.purchase() || forced_payment(k.opis).has_value(); }
 
@@ -58,9 +64,57 @@ bool shows_due_date(const Kind& k) { return k.purchase() || forced_payment(k.opi
 std::vector<Value> contractor_data() {
     std::vector<Value> v;
     for (const char* name : {"M_ODB", "M_NODB", "M_NODB1", "M_NODB2", "M_KODB", "M_MODB", "M_UODB", "M_NIP_KRAJ",
-                             "M_REGON", "M_TEL", "M_BODB", "M_NRBO"})
+                             "M_REGON", "M_TEL", "M_BODB", "M_NRBO", "M_KIER", "M_KOMU", "M_RABAT", "M_RABAT2",
+                             "M_RABAT3"})
         v.push_back(memvar_get(name).value_or(Value()));
     return v;
+}
+
+// What of the form depends on the kind: the due date, the purchase details, the import's currency
+// and the row they take.
+int form_shape(const std::optional<Kind>& k) {
+    if (!k) return 0;
+    return (shows_due_date(*k) ? 1 : 0) | (k->purchase() ? 2 : 0) | (has(*k, Keyword::Import) ? 4 : 0) |
+           (k->is_class("KZ") ? 8 : 0) | (second_remarks_line(*k) ? 16 : 0);
+}
+
+int form_shape_ = 0;               // the shape the form being read was laid out for
+bool relayout_ = false;            // the kind chosen needs other fields: the form is laid out again
+
+// A kind whose fields differ from those of the form being read ends the read; the form is laid
+// out again and goes on after the kind.
+void relayout_if_needed() {
+    if (form_shape(header_kind()) == form_shape_) return;
+    relayout_ = true;
+    READKILL(true);
+}
+
+// Receipts paid in cash on the quick sale setting have their date checked as soon as the kind is.
+bool quick_receipt(const Kind& k) {
+    return (k.code_is("SD") || is_receipt_kind(k.rd) || has(k, Keyword::Receipt)) && M_SPZ.starts_with("G") &&
+           J_SD_Z1MAG == "T";
+}
+
+// The import's currency: a code of letters ("PLN" reads as none); the day's rate from the rate
+// table when the header has none yet.
+bool currency_valid() {
+    std::string code = trim(M_WALUTA);
+    if (code == "PLN") code.clear();
+    if (!std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) return false;
+    M_WALUTA = padded(code, 3);
+    if (code.empty()) {
+        M_KURS = Decimal();
+        return true;
+    }
+    if (M_KURS <= Decimal()) M_KURS = WAL_SEEK(code, M_DATA);
+    return true;
+}
+
+// The rate typed for the import's currency becomes the day's rate in the rate table.
+bool rate_valid() {
+    if (M_KURS < Decimal()) M_KURS = Decimal();
+    if (!trim(M_WALUTA).empty() && M_KURS > Decimal()) ADD_WAL(M_WALUTA, M_DATA, M_KURS);
+    return true;
 }
 
 // The kind field's validator in the editor: "!!" opens the parked entries of a new document; a
@@ -71,6 +125,7 @@ bool kind_valid() {
         M_RD = kind_code(J_RD);
         if (offer_parked_entries()) {
             SAY_PELNY_NAG();
+            relayout_if_needed();
             return true;
         }
         return false;
@@ -97,13 +152,54 @@ bool kind_valid() {
         }
     }
     SAY_PELNY_NAG();
+    if (KLUCZ == 0 && quick_receipt(*k)) SPR_DATA();
+    relayout_if_needed();
     return true;
 }
+
+void twice(const std::string& text) {
+    _OKNO_(text);
+    _OKNO_(text);
+}
+
+// A correction of a document whose remarks begin with the lock character (code 5) is refused; the
+// mark of a document under correction (three of them) lets the supervisor through with a warning.
+bool correction_locked() {
+    const std::string lock(1, '\x05');
+    if (!M_ODBIORCA.starts_with(lock)) return false;
+    if (M_ODBIORCA.starts_with(lock + lock + lock) && trim(M_NR) == "0") {
+        twice(lock + lock + lock + " - nie poprawiaj");
+        return false;
+    }
+    twice(lock + " - poprawe wybij sobie z glowy");
+    return true;
+}
+
+bool correction_refused_ = false;  // the number field refused a correction: the editor ends
+bool to_remarks_ = false;          // a new sale correction goes from its payment to its remarks
+
+// The payment of a new sale correction that names no corrected invoice yet is followed by its
+// remarks (the invoice's number), unless the operator was moving back.
+bool payment_valid() {
+    if (!SPR_SPZ()) return false;
+    const std::optional<Kind> k = header_kind();
+    if (KLUCZ == 0 && k && k->is_class("KS") && trim(M_ODBIORCA).empty() && !entry_has_lines() &&
+        LASTKEY() != K_UP && LASTKEY() != K_SH_TAB) {
+        to_remarks_ = true;
+        READKILL(true);
+    }
+    return true;
+}
+bool up_out_ = false;              // Up-arrow left the form's first field: the form starts over
 
 bool number_valid() {
     if (!SPR_NRD()) return false;
     if (!PELNY_NAG()) return KLUCZ == 2;  // a correction may open a new header of that number
     SAY_PELNY_NAG();
+    if (KLUCZ == 2 && correction_locked()) {
+        correction_refused_ = true;
+        READKILL(true);
+    }
     return true;
 }
 
@@ -162,6 +258,8 @@ void SAY_PELNY_NAG() {
     DISPOUTAT(2, 63, padded(M_MAG, 1));
     DISPOUTAT(2, 72, padded(M_ODB, 8));
     if (k && shows_due_date(*k)) DISPOUTAT(1, 46, M_TERMIN.dmy());
+    else DISPOUTAT(1, 46, rule_row('\xC2').substr(46, 10));  // a kind shown before may have had one
+    SCROLL(6, 0, 7, 79);
     DISPOUTAT(4, 30, padded(M_NODB, 50));
     const auto [first, second] = k ? remarks_prompts(*k) : std::pair<std::string, std::string>{"Uwagi                       :", ""};
     if (KLUCZ == 1 && k && class_of_kto(k->kto).kto == 'O' && !trim(M_NODB1).empty()) {
@@ -189,25 +287,42 @@ HeaderResult ED_NAG() {
         ~ConfirmOff() { app_console().settings().confirm = before; }
     } confirm_off;
     const std::string upper = FILE_X("LITERY_M.TXT") ? "" : "@!";
+    int start = 2;  // the first field after the guard below; after a new layout, the field after the kind
     for (;;) {
         SAY_PELNY_NAG();
+        const int start_at = std::exchange(start, 2);
+        correction_refused_ = up_out_ = relayout_ = to_remarks_ = false;
         const std::vector<Value> contractor_before = contractor_data();
         const bool kind_open = !M_WYDRUKOWANY && !M_WZNOWIONY && !given_document_;
+        // Never entered: the read reaches it only by Up-arrow out of the first field it entered.
+        __GET(2, 4, "M_RD", "!!!", {}, [] {
+            up_out_ = true;
+            READKILL(true);
+            return false;
+        });
         __GET(2, 4, "M_RD", "!!!", kind_valid, [kind_open] { return kind_open; });
         if (KLUCZ != 0) __GET(2, 13, "M_NRD", "XXXXXXXX", number_valid, [] { return !given_document_; });
         const std::optional<Kind> k0 = header_kind();
+        form_shape_ = form_shape(k0);
         const bool display_only = KLUCZ == 1 || (KLUCZ == 2 && k0 && has(*k0, Keyword::ProForma));
         if (display_only) {
-            READMODAL();
+            READMODAL(start_at);
+            if (correction_refused_) return HeaderResult::EndEditor;
+            if (relayout_) start = 3;
+            if (up_out_ || relayout_) continue;
             if (LASTKEY() == K_ESC) return HeaderResult::Abandoned;
             return HeaderResult::Accepted;
         }
         __GET(2, 30, "M_DATA", "", SPR_DATA);
-        __GET(2, 51, "M_SPZ", "!", SPR_SPZ);
+        __GET(2, 51, "M_SPZ", "!", payment_valid);
         if (k0 && shows_due_date(*k0)) __GET(1, 46, "M_TERMIN", "", SPR_TERMIN);
         __GET(2, 53, "M_TEZ", "999", SPR_TEZ);
         __GET(2, 63, "M_MAG", "!", SPR_MAG);
         if (J_GETNIP == "T") __GET(1, 67, "M_REGON", "@!", find_by_nip, nip_field_offered);
+        // The remarks' place in the read: guard, kind, [number], date, payment, [due date], term,
+        // warehouse, [tax number], code, name, remarks.
+        const int remarks_at = 2 + (KLUCZ != 0 ? 1 : 0) + 2 + (k0 && shows_due_date(*k0) ? 1 : 0) + 2 +
+                               (J_GETNIP == "T" ? 1 : 0) + 2 + 1;
         __GET(2, 72, "M_ODB", "!!!!!!!!", SPR_ODB);
         __GET(4, 30, "M_NODB", upper, VAT_NODB);
         __GET(5, 30, "M_ODBIORCA", "", FV_RU_, [] {
@@ -216,41 +331,53 @@ HeaderResult ED_NAG() {
             const std::string remarks = trim(M_ODBIORCA);
             return !((k->sale() && remarks.starts_with("WZ")) || (k->code_is("PZ") && M_ODBIORCA.starts_with("ZZ ")));
         });
-        __GET(6, 30, "M_ODBIORC1", "", {}, [] {
-            const std::optional<Kind> k = header_kind();
-            return k && ((k->sale() && !is_order_kind(k->rd)) || k->is_class("KZ"));
-        });
+        if (k0 && second_remarks_line(*k0)) __GET(6, 30, "M_ODBIORC1", "");
         if (k0 && k0->purchase()) {
-            // The supplier's invoice date; imports also their currency, rate and foreign total.
-            DISPOUTAT(7, 3, "Data FV:");
-            __GET(7, 12, "M_DATA_FA", "");
+            // The supplier's invoice date; imports also their currency, rate and foreign total. Row 6
+            // unless a purchase correction keeps its reason there.
+            const int row = k0->is_class("KZ") ? 7 : 6;
+            DISPOUTAT(row, 3, "Data FV:");
+            __GET(row, 12, "M_DATA_FA", "");
             if (has(*k0, Keyword::Import)) {
-                DISPOUTAT(7, 25, "Waluta: ");
-                __GET(7, 33, "M_WALUTA", "!!!");
-                DISPOUTAT(7, 38, "Kurs:");
-                __GET(7, 43, "M_KURS", "@Z 99999.999999");
-                DISPOUTAT(7, 57, "$$:");
-                __GET(7, 60, "M_DOLAR", "@Z 999999999.99");
+                DISPOUTAT(row, 25, "Waluta: ");
+                __GET(row, 33, "M_WALUTA", "!!!", currency_valid);
+                DISPOUTAT(row, 38, "Kurs:");
+                __GET(row, 43, "M_KURS", "@Z 99999.999999", rate_valid);
+                DISPOUTAT(row, 57, "$$:");
+                __GET(row, 60, "M_DOLAR", "@Z 999999999.99");
             }
         }
-        READMODAL();
+        READMODAL(start_at);
+        if (correction_refused_) return HeaderResult::EndEditor;
+        if (relayout_ || to_remarks_) {
+            start = relayout_ ? 3 : remarks_at;
+            continue;
+        }
         if (LASTKEY() == K_ESC) {
             if (!header_has_name()) return HeaderResult::Abandoned;
             if (OKNO("CZY CHCESZ WYJSC Z TEJ OPCJI ?", "T")) return HeaderResult::Abandoned;
             continue;
         }
-        if (contractor_data() != contractor_before && !trim(M_ODB).empty()) SPR_NODB();
+        if ((contractor_data() != contractor_before || extras_changed()) && !trim(M_ODB).empty()) SPR_NODB();
+        if (up_out_) continue;
         if (!SPR_DATA()) continue;
         const std::optional<Kind> k = header_kind();
         if (!k) continue;
-        if (k->moves() && trim(M_ODB).empty() && !has(*k, Keyword::Receipt)) {
-            _OKNO_("Napisz gdzie przesunac");
-            continue;
+        if (k->moves() && trim(M_ODB).empty()) {
+            if (has(*k, Keyword::Receipt)) {
+                take_receipt_buyer();
+                SAY_PELNY_NAG();
+            } else {
+                _OKNO_("Napisz gdzie przesunac");
+                continue;
+            }
         }
         if (!name_is_enough(*k)) {
             _OKNO_("Wpisz dane klienta");
             continue;
         }
+        show_discounts();
+        if (has(*k, Keyword::Route) && !trim(M_KIER).empty()) DISPOUTAT(4, 71, "Kier. " + padded(M_KIER, 3), "W*+/N");
         return HeaderResult::Accepted;
     }
 }

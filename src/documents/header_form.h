@@ -42,7 +42,19 @@ bool SPR_ODB();
 bool nip_field_offered();
 bool find_by_nip();
 bool NOWY_ODB();
+// Whether the details form changed the contractor's notes, delivery text or licence dates (kept
+// for the write-back, which SPR_NODB does).
+bool extras_changed();
 bool SPR_NODB();
+// The customer's discounts on row 5 for sales: "Rab." and its three values when it has several,
+// "Rabat:" and the one otherwise; nothing without discounts.
+void show_discounts();
+// A receipt made by a move kind with "PARAGON": paid in cash, to the pseudo-contractor PARAGON
+// (created when missing).
+void take_receipt_buyer();
+// A new receipt paid by card without a customer goes to the card acquirer's pseudo-contractor
+// POLKARD (created when missing, its tax number cleared); true when the header took it.
+bool take_card_acquirer();
 // The name and the tax number on invoices: refused empty on invoice kinds.
 bool VAT_NODB();
 bool VAT_REGON();

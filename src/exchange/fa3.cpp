@@ -53,13 +53,14 @@ const std::map<std::string, RateFields>& rate_fields() {
         {"23", {"P_13_1", "P_14_1"}},   {"22", {"P_13_1", "P_14_1"}},   {"8", {"P_13_2", "P_14_2"}},
         {"7", {"P_13_2", "P_14_2"}},    {"5", {"P_13_3", "P_14_3"}},    {"4", {"P_13_4", "P_14_4"}},
         {"3", {"P_13_4", "P_14_4"}},    {"0 KR", {"P_13_6_1", nullptr}}, {"0 WDT", {"P_13_6_2", nullptr}},
-        {"0 EX", {"P_13_6_3", nullptr}}, {"zw", {"P_13_7", nullptr}},    {"oo", {"P_13_10", nullptr}},
+        {"0 EX", {"P_13_6_3", nullptr}}, {"zw", {"P_13_7", nullptr}},    {"np I", {"P_13_8", nullptr}},
+        {"oo", {"P_13_10", nullptr}},
     };
     return m;
 }
 
 const char* const kFieldOrder[] = {"P_13_1", "P_14_1", "P_13_2", "P_14_2", "P_13_3", "P_14_3", "P_13_4",
-                                   "P_14_4", "P_13_6_1", "P_13_6_2", "P_13_6_3", "P_13_7", "P_13_10"};
+                                   "P_14_4", "P_13_6_1", "P_13_6_2", "P_13_6_3", "P_13_7", "P_13_8", "P_13_10"};
 
 class Writer {
   public:
@@ -152,10 +153,16 @@ std::string fa3_xml(const Fa3Invoice& inv, const std::string& created) {
 
     b.open("Podmiot2");
     b.open("DaneIdentyfikacyjne");
-    if (inv.buyer.nip.empty()) {
-        b.leaf("BrakID", "1");
-    } else {
+    if (!inv.buyer.nip.empty()) {
         b.text("NIP", inv.buyer.nip);
+    } else if (!inv.buyer.vat_ue.empty()) {
+        b.text("KodUE", inv.buyer.country == "GR" ? "EL" : inv.buyer.country);
+        b.text("NrVatUE", inv.buyer.vat_ue);
+    } else if (!inv.buyer.other_id.empty()) {
+        if (!inv.buyer.country.empty()) b.text("KodKraju", inv.buyer.country);
+        b.text("NrID", inv.buyer.other_id);
+    } else {
+        b.leaf("BrakID", "1");
     }
     b.text("Nazwa", inv.buyer.name);
     b.close("DaneIdentyfikacyjne");
@@ -170,9 +177,13 @@ std::string fa3_xml(const Fa3Invoice& inv, const std::string& created) {
     if (!inv.place.empty()) b.text("P_1M", inv.place);
     b.text("P_2", inv.number);
     if (!inv.sold.empty() && inv.sold != inv.issued) b.leaf("P_6", iso(inv.sold));
+    const bool foreign = inv.currency != "PLN" && !inv.exchange_rate.is_zero();
     for (const char* f : kFieldOrder) {
         auto it = fields.find(f);
-        if (it != fields.end()) b.leaf(f, money(it->second));
+        if (it == fields.end()) continue;
+        b.leaf(f, money(it->second));
+        // The VAT of an invoice in a foreign currency is also stated in złoty.
+        if (foreign && std::string_view(f).starts_with("P_14_")) b.leaf(std::string(f) + "W", money(it->second * inv.exchange_rate));
     }
     b.leaf("P_15", money(gross));
     b.open("Adnotacje");

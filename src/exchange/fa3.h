@@ -17,7 +17,9 @@ struct Fa3Party {
     std::string name;
     std::string address1;  // street and number
     std::string address2;  // post code and town
-    std::string country = "PL";
+    std::string country = "PL";  // of the address; of the EU VAT number too ("EL" for Greece given as "GR")
+    std::string vat_ue;          // a buyer of another EU country: its VAT number without the country code
+    std::string other_id;        // a buyer elsewhere: its tax identifier
 };
 
 // One line. `rate` is the form's rate code: "23", "8", "5", "0 KR", "0 WDT", "0 EX", "zw", "oo"...
@@ -52,6 +54,7 @@ struct Fa3Invoice {
     std::string place;    // place of issue, may be empty
     std::string number;
     std::string currency = "PLN";
+    platform::Decimal exchange_rate;  // PLN of one unit of a foreign currency: its VAT is also given in PLN
     std::vector<Fa3Line> lines;
     std::vector<Fa3RateTotal> totals;
     std::string exemption_basis;  // the legal basis printed for exempt ("zw") lines

@@ -65,6 +65,8 @@ std::optional<QueueEntry> load(const fs::path& path) {
         else if (k == "ksef_number") e.ksef_number = v;
         else if (k == "session") e.session_reference = v;
         else if (k == "invoice") e.invoice_reference = v;
+        else if (k == "key") e.key = v;
+        else if (k == "filed") e.filed = v == "1";
     }
     return e;
 }
@@ -90,13 +92,16 @@ KsefQueue::KsefQueue(fs::path folder) : folder_(std::move(folder)) { fs::create_
 void KsefQueue::save(const QueueEntry& e) const {
     std::string s = "document=" + one_line(e.document) + "\nstate=" + queue_state_name(e.state) + "\nattempts=" + std::to_string(e.attempts) +
                     "\nnext_try=" + std::to_string(e.next_try) + "\nerror=" + one_line(e.error) + "\nksef_number=" + e.ksef_number +
-                    "\nsession=" + e.session_reference + "\ninvoice=" + e.invoice_reference + "\n";
+                    "\nsession=" + e.session_reference + "\ninvoice=" + e.invoice_reference +
+                    "\nkey=" + one_line(e.key) + "\nfiled=" + (e.filed ? "1" : "0") + "\n";
     write_whole(folder_ / (e.id + ".state"), s);
 }
 
-std::string KsefQueue::add(const std::string& document, const std::string& xml) {
+std::string KsefQueue::add(const std::string& document, const std::string& xml, const std::string& key) {
     LockFile lock(folder_ / "queue.lck", LockFile::Access::Create);
     RegionGuard guard(lock, kAddByte, 1, LockKind::Exclusive);
+    if (!key.empty())
+        if (auto e = find_key(key)) return e->id;
     int last = 0;
     for (const auto& f : fs::directory_iterator(folder_)) {
         std::string name = f.path().filename().string();
@@ -108,8 +113,45 @@ std::string KsefQueue::add(const std::string& document, const std::string& xml) 
     QueueEntry e;
     e.id = id;
     e.document = document;
+    e.key = key;
     save(e);
     return id;
+}
+
+std::optional<QueueEntry> KsefQueue::find_key(const std::string& key) const {
+    for (auto& e : list())
+        if (e.key == key) return e;
+    return std::nullopt;
+}
+
+bool KsefQueue::as_sender(const std::function<void()>& work) {
+    LockFile lock(folder_ / "queue.lck", LockFile::Access::Create);
+    if (!lock.try_lock(kSenderByte, 1, LockKind::Exclusive)) return false;
+    work();
+    return true;
+}
+
+bool KsefQueue::replace_unsent(const std::string& id, const std::string& xml_text) {
+    LockFile lock(folder_ / "queue.lck", LockFile::Access::Create);
+    RegionGuard guard(lock, kSenderByte, 1, LockKind::Exclusive);
+    auto e = find(id);
+    if (!e || e->state == QueueState::Sent || (e->state == QueueState::Waiting && !e->invoice_reference.empty())) return false;
+    write_whole(folder_ / (id + ".xml"), xml_text);
+    if (e->state == QueueState::Rejected) {
+        e->state = QueueState::Waiting;
+        e->next_try = 0;
+        e->session_reference.clear();
+        e->invoice_reference.clear();
+        save(*e);
+    }
+    return true;
+}
+
+void KsefQueue::mark_filed(const std::string& id) {
+    if (auto e = find(id)) {
+        e->filed = true;
+        save(*e);
+    }
 }
 
 std::vector<QueueEntry> KsefQueue::list() const {
@@ -125,7 +167,7 @@ std::optional<QueueEntry> KsefQueue::find(const std::string& id) const { return 
 
 std::string KsefQueue::xml(const std::string& id) const { return read_whole(folder_ / (id + ".xml")); }
 
-QueuePass KsefQueue::send_due(const KsefSettings& settings, long long now) {
+QueuePass KsefQueue::send_due(const KsefSettings& settings, long long now, bool at_once) {
     QueuePass pass;
     LockFile lock(folder_ / "queue.lck", LockFile::Access::Create);
     if (!lock.try_lock(kSenderByte, 1, LockKind::Exclusive)) {
@@ -137,7 +179,7 @@ QueuePass KsefQueue::send_due(const KsefSettings& settings, long long now) {
     for (auto& e : list())
         if (e.state == QueueState::Waiting) due.push_back(e);
     if (due.empty()) return pass;
-    if (due.front().next_try > now) {
+    if (!at_once && due.front().next_try > now) {
         pass.deferred = static_cast<int>(due.size());
         return pass;
     }

@@ -10,6 +10,7 @@
 // pass, so that no later invoice overtakes it.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,12 +25,14 @@ enum class QueueState { Waiting, Sent, Rejected };
 struct QueueEntry {
     std::string id;        // "000001"
     std::string document;  // what the program calls the document ("FV 12/02/2026")
+    std::string key;       // the stored document it came from (period, kind, number); may be empty
     QueueState state = QueueState::Waiting;
     int attempts = 0;
     long long next_try = 0;  // seconds since 1970; 0: at once
     std::string error;       // the last failure, or the ministry's reason for a refusal (UTF-8)
     std::string ksef_number;
     std::string session_reference, invoice_reference;  // of the last sending, for a copy that resumes
+    bool filed = false;  // sent, and its number and receipt are with the document
 };
 
 struct QueuePass {
@@ -41,16 +44,28 @@ class KsefQueue {
   public:
     explicit KsefQueue(std::filesystem::path folder);
 
-    // Adds the document; returns its id. Crash-safe: a half-written entry is never seen.
-    std::string add(const std::string& document, const std::string& xml);
+    // Adds the document; returns its id. Crash-safe: a half-written entry is never seen. With a
+    // `key`, a document already queued under it is not added again (its id is returned): the
+    // check and the adding are one step under the adding lock, whatever copies do the same.
+    std::string add(const std::string& document, const std::string& xml, const std::string& key = "");
+    std::optional<QueueEntry> find_key(const std::string& key) const;
+    // Runs `work` holding the sender's lock; false (and nothing run) when another copy sends.
+    bool as_sender(const std::function<void()>& work);
+    // A document changed before it left: its new XML replaces the queued one when the entry was
+    // never handed to KSeF (waiting without a sending) or was rejected (it waits again). False when
+    // it is in KSeF or on its way: then only a correcting invoice can change it. Waits for a pass
+    // another copy is running.
+    bool replace_unsent(const std::string& id, const std::string& xml);
+    // Under the sender's lock: notes that the entry's number and receipt are with its document.
+    void mark_filed(const std::string& id);
     std::vector<QueueEntry> list() const;
     std::optional<QueueEntry> find(const std::string& id) const;
     std::string xml(const std::string& id) const;
     std::filesystem::path upo_path(const std::string& id) const { return folder_ / (id + ".upo.xml"); }
 
     // One sending pass over the entries due at `now` (seconds since 1970). Returns at once, busy,
-    // when another copy holds the sender's lock.
-    QueuePass send_due(const KsefSettings& settings, long long now);
+    // when another copy holds the sender's lock. `at_once`: the operator asked, the back-off waits not.
+    QueuePass send_due(const KsefSettings& settings, long long now, bool at_once = false);
 
     // Seconds to wait after the n-th failed attempt: one minute, doubling, at most an hour.
     static long long backoff(int attempts);

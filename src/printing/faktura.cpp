@@ -8,6 +8,7 @@
 #include "platform/text/cp852.h"
 #include "printing/druk.h"
 #include "printing/faktura_druk.h"
+#include "printing/invoice_codes.h"
 #include "printing/kody.h"
 #include "printing/pdf.h"
 #include "printing/pliki.h"
@@ -225,6 +226,26 @@ void end_of_printout(Invoice& inv) {
     }
 }
 
+constexpr int kPdfPageLines = 60;
+
+// The e-invoice system's verification codes, in a font whose half-block cell is square: 12
+// characters an inch at six lines an inch (PCL, 10 points), elite at 30/180" spacing (ESC/P).
+void print_codes(Invoice& inv) {
+    const std::vector<std::string> block = code_block_lines(invoice_codes(inv.h.rd, inv.h.nrd));
+    if (block.empty()) return;
+    // A code cut by a page end cannot be read: it moves whole to the next page, by the printout's
+    // page length when one is set, else by the 60 lines of a page of the document's PDF.
+    const int needed = static_cast<int>(block.size()) + 2;
+    invoice::page_break_if_needed(inv, needed);
+    if (J_WW1 <= 0 || J_WW2 <= 0)
+        if (const int used = PROW() % kPdfPageLines; used + needed > kPdfPageLines)
+            for (int i = used; i < kPdfPageLines; ++i) line(inv);
+    line(inv);
+    QQOUT(pcl_printer() ? pcl_font(12, 10) : escp_spacing(30) + escp_mode(1));
+    for (const std::string& l : block) line(inv, "  " + l);
+    QQOUT(font_normal());
+}
+
 void print_once(std::string_view kind, std::string_view basis) {
     Invoice inv = invoice::read_invoice(kind, basis);
     inv.form = inv.gross ? LineForm::standard : choose_form(inv);
@@ -242,6 +263,7 @@ void print_once(std::string_view kind, std::string_view basis) {
     if (inv.correction) correction_lines(inv, s);
     else payment_lines(inv, s);
     footers(inv);
+    print_codes(inv);
     end_of_printout(inv);
 }
 

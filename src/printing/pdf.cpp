@@ -241,11 +241,21 @@ bool TWORZ_PDF(std::string_view source, std::string_view pdf) {
             if (n >= lines.size()) break;
             std::string_view text = std::string_view(*bytes).substr(lines[n].start, lines[n].length);
             double x = kLeft;
-            for (const PdfRun& run : KODUJ(text, headline)) {
+            for (PdfRun run : KODUJ(text, headline)) {
                 if (run.x) x = kLeft + *run.x;
                 const double size = run.headline ? kHeadSize : kNormSize;
+                const double advance = (run.headline ? kHeadAdvance : kNormAdvance) * size / 1000;
+                // Block characters fill their cell, so that printed codes join without gaps.
+                for (std::size_t i = 0; i < run.text.size(); ++i) {
+                    const char32_t c = run.text[i];
+                    if (c != U'\u2588' && c != U'\u2584' && c != U'\u2580') continue;
+                    const double bottom = y - kStep / 4, cx = x + advance * static_cast<double>(i);
+                    if (c == U'\u2588') doc.rectangle(cx, bottom, advance, kStep, 0, true);
+                    else doc.rectangle(cx, c == U'\u2580' ? bottom + kStep / 2 : bottom, advance, kStep / 2, 0, true);
+                    run.text[i] = U' ';
+                }
                 doc.text(x, y, pp::PdfFont::Regular, size, run.text, run.headline ? head_stretch : norm_stretch);
-                x += static_cast<double>(run.text.size()) * (run.headline ? kHeadAdvance : kNormAdvance) * size / 1000;
+                x += static_cast<double>(run.text.size()) * advance;
             }
             y -= kStep;
         }

@@ -8,6 +8,7 @@
 #include "data/settings_file.h"
 #include "data/workstation.h"
 #include "documents/kinds_editor.h"
+#include "exchange/ksef_queue_view.h"
 #include "operators/operators.h"
 #include "operators/rights.h"
 #include "platform/text/cp852.h"
@@ -72,13 +73,14 @@ void RAPORTY() {
          }},
     };
     if (!FILE_X("PARA_XML.---")) {
-        RAMKA(13, 33, 19, 59);
+        RAMKA(13, 33, 20, 59);
         std::vector<MenuEntry> tax = {
             {14, " JPK_VAT", true, jpk_export},
             {15, " Parametry dowodow do JPK", true, [] { DBU_RD(true); }},
             {16, " JPK_FAKTURY", true, [] { CDN_XML("FAKTURY"); }},
             {17, " JPK_MAGAZYN", true, [] { CDN_XML("MAGAZYN"); }},
             {18, " Export z JPK do VAT_R", true, [] { CDN_XML("VAT_R"); }},
+            {19, " Kolejka KSeF", true, exchange::KSEF_csv},
         };
         m.entries.insert(m.entries.end(), tax.begin(), tax.end());
     }
@@ -123,13 +125,7 @@ void operator_notes() {
 void restore_backup() {
     if (!PRAWA(12)) return;
     if (!HASLO("REROZU")) return;
-    std::string yy = HH.substr(0, 2), mm = HH.size() >= 5 ? HH.substr(3, 2) : "";
-    std::error_code ec;
-    std::filesystem::create_directories("rerozu", ec);
-    std::ofstream log("rerozu/20" + yy + "_" + mm + ".txt", std::ios::app | std::ios::binary);
-    log << DATE().dmy() << " " << TIME().substr(0, 5) << ": " << M_NR << " " << M_NAZWISKO
-        << " odtwarzal zbiory, SPECJALNE\r\n";
-    log.close();
+    failure_log(DATE().dmy() + " " + TIME().substr(0, 5) + ": " + M_NR + " " + M_NAZWISKO + " odtwarzal zbiory, SPECJALNE");
     UNARC_DBF();
 }
 

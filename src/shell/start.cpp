@@ -10,6 +10,9 @@
 #include "contractors/contractors.h"
 #include "data/rows.h"
 #include "documents/kind_field.h"
+#include "documents/posted.h"
+#include "exchange/ksef_codes.h"
+#include "exchange/ksef_posting.h"
 #include "platform/console/clock.h"
 #include "platform/console/terminal.h"
 #include "platform/text/cp852.h"
@@ -65,6 +68,10 @@ int sklad_main(const std::vector<std::string>& args) {
     install_workarea_rows();
     register_contractors();
     register_invoice_printouts();
+    // A stored sales invoice goes to the firm's KSeF queue (the document is saved first).
+    set_posted_listener(exchange::queue_posted_invoice);
+    // The invoice printout carries the KSeF codes of an invoice in the queue.
+    set_invoice_code_source(exchange::ksef_invoice_codes);
     int code = 0;
     try {
         code = sklad_start(platform::text::from_utf8(cl.argument));

@@ -12,6 +12,7 @@
 #include "data/workstation.h"
 #include "documents/header.h"
 #include "documents/posting_apply.h"
+#include "exchange/ksef_posting.h"
 #include "operators/operators.h"
 #include "operators/rights.h"
 #include "platform/console/clock.h"
@@ -269,6 +270,8 @@ int start_and_work(std::string_view argument) {
     // Entries of copies that died are offered back on every start (parked ones too on station 1
     // with CZYTROB0.TXT).
     CZYTAJ_ROB0();
+    // Invoices a stopped copy saved but did not queue, and what waits for KSeF from before.
+    exchange::ksef_at_start();
     __KEYBOARD({K_ENTER});
 
     try {

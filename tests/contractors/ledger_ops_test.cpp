@@ -135,6 +135,59 @@ TEST_F(LedgerTest, CompensationPairsWhatBalancesAndCarriesTheDifference) {
     EXPECT_EQ(check_settlements(), std::vector<std::string>{});
 }
 
+TEST_F(LedgerTest, ClosingToADateCarriesTheNetAsOneBalanceEntry) {
+    auto dated = [&](const char* rd, const char* nrd, int day, const char* wn, const char* ma, const char* kurs = "0") {
+        Entry e;
+        e.RD = rd;
+        e.NRD = pad(nrd, 8);
+        e.DATA = Date::from_ymd(2024, 1, day);
+        e.MAG = "1";
+        e.KTO = "O";
+        e.ODB = pad("ALFA", 8);
+        e.OBWN = num(wn);
+        e.OBMA = num(ma);
+        e.KURS = num(kurs);
+        std::vector<Entry> one{e};
+        ASSERT_TRUE(add_open_entries("O", e.ODB, one));
+    };
+    dated("FV ", "1", 5, "100.00", "0");
+    dated("KP ", "1", 8, "0", "30.00");
+    dated("FE ", "2", 12, "25.00", "0", "4");  // 100.00 at home
+    dated("KP ", "2", 20, "0", "240.00");
+    struct Case {
+        int day;
+        bool invoice_first;  // an invoice of 70.00 on the 25th added before closing
+        std::size_t moved;
+        const char* balance;  // the SAL entry's debit/credit, "" when none
+        const char* totals;
+        int open;
+    };
+    const Case cases[] = {
+        {10, false, 2, "70/0", "170/240", 3},   // the net of what moved stays open as a debit
+        {12, false, 2, "170/0", "170/240", 2},  // the earlier balance entry moves on with a currency entry
+        {20, false, 2, "0/70", "0/70", 1},      // now the firm owes: the balance on the credit side
+        {31, true, 2, "", "0/0", 0},            // a net of 0 leaves no balance entry
+        {31, false, 0, "", "0/0", 0},           // nothing left to close
+    };
+    int packages = 0;
+    for (const Case& c : cases) {
+        if (c.invoice_first) dated("FV ", "3", 25, "70.00", "0");
+        const ClosingResult r = close_settlements_to("O", pad("ALFA", 8), Date::from_ymd(2024, 1, c.day));
+        const std::string at = "closing to " + std::to_string(c.day);
+        EXPECT_EQ(r.moved.size(), c.moved) << at;
+        if (!r.moved.empty()) {
+            EXPECT_TRUE(r.pairing.done) << at;
+            ++packages;
+        }
+        const std::string balance = r.balance.RD.empty() ? "" : r.balance.OBWN.to_plain() + "/" + r.balance.OBMA.to_plain();
+        EXPECT_EQ(balance, c.balance) << at;
+        EXPECT_EQ(stored_field("zo", "ALFA", "OBWN") + "/" + stored_field("zo", "ALFA", "OBMA"), c.totals) << at;
+        EXPECT_EQ(live("fa_n"), c.open) << at;
+        EXPECT_EQ(stamps().size(), static_cast<std::size_t>(packages)) << at;
+        EXPECT_EQ(check_settlements(), std::vector<std::string>{}) << at;
+    }
+}
+
 TEST_F(LedgerTest, TheUndoOfACompensationTakesThePackageOutAndRestoresItsEntries) {
     const Entry fv = open_entry("FV ", "1", "100.00", "0"), kp = open_entry("KP ", "1", "0", "99.99");
     const Entry ko = compensate_all({fv, kp});
@@ -264,6 +317,53 @@ TEST_F(LedgerTest, CashCountersAreDrawnFromTheRecordAsItIsNow) {
     EXPECT_EQ(draw_cash_counter("KP"), 11);
     EXPECT_EQ(draw_cash_counter("KW"), 1);
     EXPECT_EQ(firm_field_number("KP"), 11);
+}
+
+TEST_F(LedgerTest, ReceiptAndNoteNumbersAreCheckedAgainstTheHeaders) {
+    open_firm();
+    open("dowod");
+    auto header = [](const char* rd, int n) {
+        const std::string nrd = std::to_string(n);
+        add("dowod", {{"RD", std::string(rd)}, {"NRD", std::string(8 - nrd.size(), ' ') + nrd}});
+    };
+    auto set_counter = [](const char* field, int n) {
+        table::Table t("firma.dbf", table::OpenMode::Shared);
+        t.go_top();
+        ASSERT_TRUE(t.lock_record());
+        t.put(field, Value(Decimal(n)));
+        t.unlock();
+    };
+    header("KP ", 3);
+    header("KP ", 4);
+    header("KP ", 5);
+    header("NOO", 1);
+    header("NOU", 2);
+    header("KW ", 10);
+    struct Case {
+        const char* field;
+        const char* rd;
+        int counter;
+        bool kp_nrd;
+        long drawn;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"KP", "KP ", 2, false, 6, "3 is used: up to the first free number"},
+        {"KP", "KP ", 9, false, 6, "6 to 9 were deleted: the series goes on after 5"},
+        {"KP", "KP ", 9, true, 10, "KP_NRD.TXT keeps the counter's number"},
+        {"KP", "KP ", 0, false, 1, "the first number stays"},
+        {"KP", "KP1", 2, false, 3, "a second desk's kind is not checked"},
+        {"NO", "NOU", 1, false, 3, "a debit note holds 1 and a credit note 2: one series"},
+        {"KW", "KW ", 9, false, 10, "payments rely on the counter alone"},
+    };
+    for (const Case& c : cases) {
+        set_counter(c.field, c.counter);
+        std::error_code ec;
+        if (c.kp_nrd) std::ofstream("kp_nrd.txt") << "x";
+        EXPECT_EQ(draw_cash_counter(c.field, c.rd), c.drawn) << c.why;
+        EXPECT_EQ(firm_field_number(c.field), c.drawn) << "the counter takes it: " << c.why;
+        std::filesystem::remove("kp_nrd.txt", ec);
+    }
 }
 
 TEST_F(LedgerTest, TheWholeRecomputationRunsOnlyWithEveryOtherCopyOut) {

@@ -1,7 +1,9 @@
 // The printouts of the contractor screen: the list, the envelope and the tax-number reports.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
+#include "contractors/ledger.h"
 #include "contractors_fixture.h"
 #include "printing/druk.h"
 #include "printing/pliki.h"
@@ -90,6 +92,41 @@ TEST_F(PrintTest, TheTaxNumberReportsOverAllClasses) {
     EXPECT_FALSE(has_line(bad, "OBCY")) << "a foreign number is not ours to check";
     EXPECT_FALSE(has_line(bad, "|ALFA    |"));
     EXPECT_EQ(SELECT(), contractor_class(1).area) << "the screen's table stays selected";
+}
+
+TEST_F(PrintTest, TheCurrencyListPrintsEachEntrysRateAndHomeAmounts) {
+    customer("ALFA", "ALFA HURT", {{"MODB", std::string("WARSZAWA")}, {"REGON", std::string("5260001246")}});
+    auto entry = [](const char* rd, int day, const char* wn, const char* ma, const char* kurs, const char* waluta) {
+        Entry e;
+        e.RD = rd;
+        e.NRD = "       1";
+        e.DATA = Date::from_ymd(2024, 1, day);
+        e.MAG = "1";
+        e.KTO = "O";
+        e.ODB = pad("ALFA", 8);
+        e.OBWN = table_fixture::num(wn);
+        e.OBMA = table_fixture::num(ma);
+        e.KURS = table_fixture::num(kurs);
+        e.WALUTA = waluta;
+        return e;
+    };
+    std::vector<Entry> entries{entry("FV ", 12, "100.00", "0", "0", ""), entry("FE ", 5, "25.00", "0", "4.123456", "EUR"),
+                               entry("KP ", 14, "0", "50.00", "0", "")};
+    ASSERT_TRUE(add_open_entries("O", pad("ALFA", 8), entries));
+    const std::vector<std::string> lines = printed("FA_N_WAL", {Value(std::string("O")), Value(pad("ALFA", 8))});
+    EXPECT_TRUE(has_line(lines, "ALFA ALFA HURT WARSZAWA NIP: 5260001246"));
+    // In date order: the euro invoice first, converted at its rate.
+    const auto first = std::find_if(lines.begin(), lines.end(), [](auto& l) { return l.starts_with("05.01.2024"); });
+    ASSERT_NE(first, lines.end());
+    EXPECT_TRUE(first->starts_with("05.01.2024|FE -       1|")) << *first;
+    EXPECT_TRUE(has_line({*first}, "|      25.00|             EUR    4.123456      103.09")) << *first;
+    EXPECT_TRUE((first + 1)->starts_with("12.01.2024|FV ")) << *(first + 1);
+    const std::string razem = *std::find_if(lines.begin(), lines.end(), [](auto& l) { return l.starts_with("RAZEM"); });
+    const std::string saldo = *std::find_if(lines.begin(), lines.end(), [](auto& l) { return l.starts_with("SALDO"); });
+    EXPECT_NE(razem.find("125.00|       50.00"), std::string::npos) << razem;
+    EXPECT_NE(razem.find("203.09       50.00"), std::string::npos) << razem;
+    EXPECT_NE(saldo.find("153.09"), std::string::npos) << "the home balance, as the totals hold it: " << saldo;
+    EXPECT_EQ(stored_field("zo", "ALFA", "OBWN"), "203.09");
 }
 
 }  // namespace

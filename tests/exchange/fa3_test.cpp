@@ -44,7 +44,7 @@ const Case kCases[] = {
     {"exempt",
      [] {
          Fa3Invoice inv = base_invoice();
-         inv.buyer = {"", "Jan Kowalski", "", "", "PL"};
+         inv.buyer = {"", "Jan Kowalski", "", "", "PL", "", ""};
          inv.exemption_basis = "art. 43 ust. 1 pkt 19 ustawy o VAT";
          inv.lines = {{"Szkolenie BHP", "usł", D("1"), D("500"), D("500.00"), "zw"},
                       {"Materiały szkoleniowe", "kpl", D("2"), D("40"), D("80.00"), "23"}};

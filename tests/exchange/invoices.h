@@ -11,8 +11,8 @@ inline Fa3Invoice base_invoice() {
     using platform::Date;
     Fa3Invoice inv;
     inv.seller = {"5261040828", std::string("Hurtownia \"Łódź\" & Syn Sp. z o.o."_852), std::string("ul. Żeromskiego 5/7"_852),
-                  std::string("90-001 Łódź"_852), "PL"};
-    inv.buyer = {"7740001454", "Sklep <Pod Lipami>", "ul. Lipowa 1", std::string("09-400 Płock"_852), "PL"};
+                  std::string("90-001 Łódź"_852), "PL", "", ""};
+    inv.buyer = {"7740001454", "Sklep <Pod Lipami>", "ul. Lipowa 1", std::string("09-400 Płock"_852), "PL", "", ""};
     inv.issued = Date::from_ymd(2026, 2, 3);
     inv.sold = Date::from_ymd(2026, 2, 2);
     inv.place = std::string("Łódź"_852);

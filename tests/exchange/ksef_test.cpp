@@ -274,5 +274,32 @@ TEST(KsefQueue, TwoCopiesNeverSendOneInvoiceTwice) {
     fs::remove_all(dir);
 }
 
+// Copies that queue the same stored documents at once (the listener and another copy's catch-up)
+// leave each document in the queue once.
+TEST(KsefQueue, CopiesQueueingOneDocumentAddItOnce) {
+    fs::path dir = fresh_folder("keys");
+    const int kDocuments = 20;
+    pid_t children[3];
+    for (pid_t& child : children) {
+        child = fork();
+        if (child == 0) {
+            KsefQueue q(dir);
+            for (int i = 1; i <= kDocuments; ++i) q.add("FV-" + std::to_string(i), "<Faktura/>", "26\\02|FV |" + std::to_string(i));
+            _exit(0);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::set<std::string> keys;
+    const auto entries = KsefQueue(dir).list();
+    for (const auto& e : entries) keys.insert(e.key);
+    EXPECT_EQ(entries.size(), static_cast<std::size_t>(kDocuments));
+    EXPECT_EQ(keys.size(), static_cast<std::size_t>(kDocuments));
+    fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace sklad::exchange

@@ -47,6 +47,33 @@ TEST_F(PdfFiles, SixtyOneLinesMakeTwoPagesWithRealPolishLetters) {
     EXPECT_NE(images.find("   1     0 image     659   144"), std::string::npos) << "the logo on the first page\n" << images;
 }
 
+// Block characters fill their cell, so that a printed code is one dark column where its modules
+// are, without the light gap a glyph leaves between two lines.
+TEST_F(PdfFiles, BlockCharactersJoinAcrossLines) {
+    M_DRUKARKA = "PACKARD";
+    write("rob/wydruk07.prn", "\xDB\xDB\xDB\xDB\r\n\xDB\xDB\xDB\xDB\r\n\xDC\xDC\xDC\xDC\r\n\xDF\xDF\xDF\xDF");
+    ASSERT_TRUE(TWORZ_PDF("rob\\wydruk07.prn", "PDF\\blocks.PDF"));
+    pdf_tool({"pdftoppm", "-r", "300", "-gray", (dir.path() / "pdf/blocks.pdf").string(), (dir.path() / "blocks").string()});
+    const std::string pgm = read((dir.path() / "blocks-1.pgm").string());
+    int width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(pgm.c_str(), "P5 %d %d", &width, &height), 2);
+    const std::size_t pixels = pgm.size() - static_cast<std::size_t>(width * height);
+    auto dark = [&](int x, int y) { return static_cast<unsigned char>(pgm[pixels + static_cast<std::size_t>(y * width + x)]) < 128; };
+    const int x = (22 + 6) * 300 / 72;  // inside the second character
+    int first = -1, last = -1, gaps = 0;
+    for (int y = 0; y < height; ++y)
+        if (dark(x, y)) {
+            if (first < 0) first = y;
+            gaps += last >= 0 && y > last + 1;
+            last = y;
+        }
+    ASSERT_GE(first, 0);
+    // Two full lines, then the third's light upper half: the only gap; its lower half and the
+    // fourth's upper half join again.
+    EXPECT_EQ(gaps, 1);
+    EXPECT_GT(last - first, 3 * 13 * 300 / 72 - 10);
+}
+
 TEST_F(PdfFiles, KodujPicksFontsAndComposesLetters) {
     M_DRUKARKA = "PACKARD";
     const std::string head = pcl_heading(), norm = pcl_normal();

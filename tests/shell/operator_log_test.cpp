@@ -74,6 +74,18 @@ TEST_F(OperatorLogTest, TheLogIsWrittenInUtf8AndReadBackInTheProgramsCodePage) {
     EXPECT_NE(shown.find("dowód FV 12"_852), std::string::npos);
 }
 
+TEST_F(OperatorLogTest, TheFailureLogIsThePeriodsFileInItsFolderAddedTo) {
+    HH = "24\\01";
+    EXPECT_TRUE(failure_log("15.01.2024 08:00 ALFA    FV        1: 7 Łukasz kasuje dowod, "_852));
+    EXPECT_TRUE(failure_log("15.01.2024 08:01: 0 ADMIN odtwarzal zbiory, SPECJALNE"));
+    EXPECT_EQ(read("rerozu/2024_01.txt"),
+              "15.01.2024 08:00 ALFA    FV        1: 7 Łukasz kasuje dowod, \r\n"
+              "15.01.2024 08:01: 0 ADMIN odtwarzal zbiory, SPECJALNE\r\n");
+    HH = "24\\02";
+    EXPECT_TRUE(failure_log("x"));
+    EXPECT_TRUE(fs::exists("rerozu/2024_02.txt")) << "each period its own file";
+}
+
 TEST_F(OperatorLogTest, EntriesAreKeptOnlyWhereTheSettingAndTheInstallationAskForThem) {
     struct Case {
         const char* kanty;

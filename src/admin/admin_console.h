@@ -1,0 +1,36 @@
+#pragma once
+// The console of the administrator's command: no terminal, no keys (a routine that would wait for
+// the operator throws instead of hanging), the real date and time, and waits cut short, so that a
+// message the program shows for seconds costs nothing while lock retries still spread out.
+
+#include <memory>
+
+#include "platform/console/clock.h"
+#include "platform/console/console.h"
+
+namespace sklad {
+
+class AdminClock final : public platform::console::Clock {
+  public:
+    platform::console::LocalTime now() const override { return real_.now() + skipped_; }
+    platform::console::Millis ticks() const override { return real_.ticks() + skipped_; }
+    void sleep(platform::console::Millis d) override;
+
+  private:
+    platform::console::RealClock real_;
+    platform::console::Millis skipped_{0};
+};
+
+// Installed as the application's console while it lives.
+class AdminConsole {
+  public:
+    AdminConsole();
+    ~AdminConsole();
+    AdminConsole(const AdminConsole&) = delete;
+    AdminConsole& operator=(const AdminConsole&) = delete;
+
+  private:
+    std::unique_ptr<platform::console::Console> console_;
+};
+
+}  // namespace sklad
