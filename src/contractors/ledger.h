@@ -113,6 +113,9 @@ bool set_entry_text(const Entry& list_entry, std::string_view text);
 // One contractor's totals := the home sums of its open entries in fa_N (Alt-F2), under the fa_N
 // lock and the contractor's. False when a lock failed (nothing written).
 bool recompute_contractor(std::string_view kto, std::string_view odb);
+// The home sums (debit, credit) of one contractor's open entries in fa_N, for a caller that holds
+// the ledger's locks.
+std::pair<Decimal, Decimal> open_sums(std::string_view kto, std::string_view odb);
 // Deletes the open entry a list entry stands for (same kind and number, code, debit - credit),
 // its text stamped with the operator and the date, and lowers the contractor's totals by it.
 enum class DeleteOutcome { Deleted, NotFound, NoNumber, Busy };

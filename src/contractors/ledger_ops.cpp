@@ -147,7 +147,15 @@ bool recompute_contractor(std::string_view kto, std::string_view odb) {
     // Summed under the fa_N lock: no copy adds or pairs an entry of anyone meanwhile.
     LedgerLocks locks(kto, odb, false);
     if (!locks.ok()) return false;
+    const auto [wn, ma] = open_sums(kto, odb);
+    locks.set_totals(wn, ma);
+    return true;
+}
+
+std::pair<Decimal, Decimal> open_sums(std::string_view kto, std::string_view odb) {
+    SelectedArea back;
     DBSELECTAREA("fa_N");
+    KeptOrder order;
     ORDSETFOCUS(2);
     const std::string key = std::string(kto.substr(0, 1)) + pad8(odb);
     Decimal wn, ma;
@@ -157,8 +165,7 @@ bool recompute_contractor(std::string_view kto, std::string_view odb) {
         wn += home_value(e.OBWN, e.KURS);
         ma += home_value(e.OBMA, e.KURS);
     }
-    locks.set_totals(wn, ma);
-    return true;
+    return {wn, ma};
 }
 
 bool set_entry_text(const Entry& m, std::string_view text) {

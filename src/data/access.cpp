@@ -119,8 +119,8 @@ bool NET_USE(std::string_view file, std::string_view alias, bool exclusive, int 
     return opened;
 }
 
-bool REC_LOCK(double seconds) {
-    return retry(seconds, [] { return RLOCK(); });
+bool REC_LOCK(double seconds, bool keep_others) {
+    return retry(seconds, [keep_others] { return RLOCK(keep_others); });
 }
 
 bool FIL_LOCK(double seconds) {

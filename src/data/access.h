@@ -30,8 +30,9 @@ void show_failure_advice(const std::exception& reason, double seconds = 0);
 // second apart (0: until it opens).
 bool NET_USE(std::string_view file, std::string_view alias, bool exclusive, int tries);
 // Locks the current record / the whole table of the selected area, trying for `seconds` in
-// half-second steps (0: until it is locked).
-bool REC_LOCK(double seconds);
+// half-second steps (0: until it is locked). A record lock releases the area's other record locks
+// unless `keep_others` (a posting holds several cards of one table at once).
+bool REC_LOCK(double seconds, bool keep_others = false);
 bool FIL_LOCK(double seconds);
 // Appends a blank record to the selected table, trying as REC_LOCK does; the new record is
 // current and locked.

@@ -153,7 +153,7 @@ void DBCOMMIT();
 void DBCOMMITALL();
 
 // ---- locks
-bool RLOCK();  // the current record; releases the area's other record locks
+bool RLOCK(bool keep_others = false);  // the current record; releases the area's other record locks unless keep_others
 bool FLOCK();
 void DBUNLOCK();
 void DBUNLOCKALL();

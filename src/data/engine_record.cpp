@@ -100,7 +100,7 @@ void DBCOMMITALL() {
 
 // ---- locks ----------------------------------------------------------------------------------
 
-bool RLOCK() { return current().lock_record(); }
+bool RLOCK(bool keep_others) { return current().lock_record(0, keep_others); }
 bool FLOCK() { return current().lock_table(); }
 void DBUNLOCK() {
     if (workareas().used()) current().unlock();

@@ -100,6 +100,8 @@ std::string structure_as(std::string_view path, const Fields& existing) {
     if (FILE_X("PROWIZJA.TXT")) s << "PROWIZJA  ,N, 10,  2";
     if (FILE_X("INDEKS1.TXT")) s << "MAG1      ,C,  1,  0,INDEKS1   ,C,  8,  0";
     s << "CENA_ZB   ,N, 16,  6,DATA_INI  ,D,  8,  0,DATA      ,D,  8,  0";
+    // The posting that last changed the card: a repeated posting after a crash skips the card.
+    s << "POST_ID   ,C, 18,  0";
     return s.str();
 }
 

@@ -38,6 +38,8 @@ std::string structure_dowod(std::string_view path, const Fields& existing) {
              "N22       ,N, 12,  2,V22       ,N, 12,  2,N07       ,N, 12,  2,V07       ,N, 12,  2";
     s << "JPK_XX    ,C, 20,  0,TYP_DOK   ,C,  6,  0,KSEF      ,C, 36,  0,KSEF_TN   ,C,  1,  0,"
          "R_RD      ,C,  3,  0,R_NRD     ,C,  8,  0,R_DATA    ,D,  8,  0,R_CZAS    ,C,  8,  0";
+    // The transport code the invoice prints (W, N, S, M).
+    s << "TRANSPORT ,C,  1,  0";
     return s.str();
 }
 

@@ -5,6 +5,7 @@
 #include "data/access.h"
 #include "data/catalogue.h"
 #include "data/engine.h"
+#include "data/posting_intent.h"
 #include "ui/drives.h"
 #include "ui/format.h"
 
@@ -72,6 +73,15 @@ bool keep_interrupted_entry(int station) {
     }
     DBGOTOP();
     bool moved = false;
+    if (const std::optional<std::string> id = claiming_intent_id(lines)) {
+        // A posting that died consumes this entry: it is the posting's to finish, never offered
+        // again (its lines are stored already, or will be) and never erased before that.
+        std::error_code ec;
+        if (exists(header)) fs::rename(table_file(header), table_file("rob\\posth_" + *id), ec);
+        fs::rename(table_file(lines), table_file("rob\\post_" + *id), ec);
+        DBCLOSEAREA();
+        return false;
+    }
     if (!EOF()) {
         const std::string name = free_parked_name(station, "_p");
         std::error_code ec;

@@ -25,9 +25,6 @@ namespace sklad {
 using platform::Date;
 using platform::text::trim;
 
-namespace {
-
-// The header fields kept in M_ + name, in the order of `dowod`.
 const std::vector<std::string>& header_fields() {
     static const std::vector<std::string> fields = {
         "RD",    "NRD",      "DATA",     "MAG",  "ODB",  "NIP_KRAJ", "REGON", "NODB",  "NODB1",   "NODB2",
@@ -35,6 +32,8 @@ const std::vector<std::string>& header_fields() {
         "KURS",  "DOLAR",    "DATA_FA"};
     return fields;
 }
+
+namespace {
 
 // What the contractor's record gives the header: its own data, and what fills the header's gaps.
 const std::vector<std::string>& contractor_own_fields() {

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "data/kinds.h"
 
@@ -27,6 +28,8 @@ bool PELNY_NAG();
 // `names_from_file`, as for a resumed entry).
 void contractor_into_header(bool names_from_file);
 
+// The header fields kept in M_ + name, in the order of `dowod`.
+const std::vector<std::string>& header_fields();
 // The header variables into the current (locked or new) record of the selected table, only the
 // fields it has; R_P, S_Z and KTO from the kind.
 void header_to_record();

@@ -49,8 +49,16 @@ long long counter() { return field_number("NRD").to_int(); }
 
 // The counter of the current (locked) record of slow raised to `n`; never lowered. Flushed at
 // once: the next copy to lock the record reads it from the file.
+// While a posting draws its number the raise is only recorded: the posting writes it as a step of
+// its plan, after its intent is on disk, so a copy killed before that leaves no gap.
+long long* deferred_counter = nullptr;
+
 void raise_counter(long long n) {
     if (counter() >= n) return;
+    if (deferred_counter) {
+        *deferred_counter = std::max(*deferred_counter, n);
+        return;
+    }
     FIELDPUT("NRD", Decimal(n));
     DBCOMMIT();
 }
@@ -134,12 +142,17 @@ void unlock_kind_record() {
     DBUNLOCK();
 }
 
-Allocation allocate_number(std::string_view rd, std::string_view printed) {
+Allocation allocate_number(std::string_view rd, std::string_view printed, long long* counter_to) {
     Allocation a;
     if (!tables_open()) return a;
     TableScope slow("slow");
     if (!seek_kind(rd)) return a;
     const long long before = counter();
+    if (counter_to) *counter_to = before;
+    struct Deferred {
+        explicit Deferred(long long* to) { deferred_counter = to; }
+        ~Deferred() { deferred_counter = nullptr; }
+    } deferred(counter_to);
     long long n = before + 1;
     std::string mode;
     if (nrd_value(printed) > 0) {  // a printed number; anything else draws afresh

@@ -63,8 +63,9 @@ struct Allocation {
 // With the kind's record locked: the final number of a new document. Not printed (`printed`
 // empty): counter + 1. Printed: the printed number, the counter raised to it when lower. Then
 // ZIKO_NRD makes it unique; the counter ends at least at the number and is flushed. Nothing is
-// written when the numbers are used up.
-Allocation allocate_number(std::string_view rd, std::string_view printed = {});
+// written when the numbers are used up. With `counter_to` the counter is not written: it receives
+// the value the counter must be raised to (at least the counter as read), for a posting to write.
+Allocation allocate_number(std::string_view rd, std::string_view printed = {}, long long* counter_to = nullptr);
 // lock_kind_record, allocate_number, `write` (the header appended, given the number) while the
 // record is still locked, and the lock released. Busy: ok false and "Zajety rodzaj dowodu " and
 // the kind.

@@ -6,7 +6,9 @@
 
 namespace sklad {
 
-struct PostOptions {};
+struct PostOptions {
+    std::string entry;  // the entry table consumed ("" the workstation's own, rob\dNN)
+};
 
 struct PostOutcome {
     bool posted = false;

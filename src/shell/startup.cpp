@@ -11,6 +11,7 @@
 #include "data/shared_folder.h"
 #include "data/workstation.h"
 #include "documents/header.h"
+#include "documents/posting_apply.h"
 #include "exchange/ksef_posting.h"
 #include "operators/operators.h"
 #include "operators/rights.h"
@@ -263,6 +264,9 @@ int start_and_work(std::string_view argument) {
     XYZ = SAVESCREEN();
     startup_totals_question();
     M_SPZ = J_SPZ;
+    // Postings that copies left half done are finished first: their entries are theirs, not
+    // entries to offer back.
+    finish_postings();
     // Entries of copies that died are offered back on every start (parked ones too on station 1
     // with CZYTROB0.TXT).
     CZYTAJ_ROB0();

@@ -97,6 +97,24 @@ TEST_F(KindsTest, SavingDrawsTheNextFreeNumberAndTellsWhenAPrintedOneMoved) {
     }
 }
 
+TEST_F(KindsTest, APostingDrawsWithoutWritingAndLearnsWhereTheCounterMustGo) {
+    // The posting writes the counter itself, once its plan is on disk.
+    add_kind("D1 ", "FAKTURA", 'R', 'S', 10);
+    add_headers("D1 ", {11, 12});
+    ASSERT_TRUE(lock_kind_record("D1 "));
+    long long to = 0;
+    const Allocation a = allocate_number("D1 ", "", &to);
+    unlock_kind_record();
+    EXPECT_EQ(a.nrd, nrd(13));
+    EXPECT_EQ(to, 13);
+    EXPECT_EQ(counter("D1 "), 10) << "nothing written";
+    ASSERT_TRUE(lock_kind_record("D1 "));
+    const Allocation printed = allocate_number("D1 ", nrd(8), &to);
+    unlock_kind_record();
+    EXPECT_EQ(printed.nrd, nrd(8));
+    EXPECT_EQ(to, 10) << "a printed number below the counter leaves it";
+}
+
 TEST_F(KindsTest, TheLastNumberStopsTheDrawingWithoutWritingAnything) {
     add_kind("C1 ", "FAKTURA", 'R', 'S', 99999999);
     add_kind("C2 ", "FAKTURA", 'R', 'S', 99999998);
