@@ -5,7 +5,8 @@
 #include <thread>
 
 #include "admin/period.h"
-#include "contractors/ledger.h"
+#include "data/settings_file.h"
+#include "documents/books_check.h"
 #include "data/catalogue.h"
 #include "data/engine.h"
 #include "platform/table/table.h"
@@ -25,7 +26,8 @@ FolderCheck read_period(const std::string& hh) {
         if (auto problem = workareas().table(ix.area).verify_index(ix.order))
             out.failures.push_back("Indeks " + ix.file + ": " + *problem);
     }
-    for (std::string& f : check_settlements()) out.failures.push_back(std::move(f));
+    // Copies may be entering documents (reservations stand) and posting (their intents are theirs).
+    for (std::string& f : check_books({.entries_open = true, .skip_pending = true})) out.failures.push_back(std::move(f));
     close_period();
     return out;
 }
@@ -37,6 +39,7 @@ FolderCheck check_folder(std::string_view period) {
     FolderCheck first;
     const std::string hh = admin_period(period, first.error);
     if (!first.error.empty()) return first;
+    read_settings_file();  // what moves stock is decided by the firm's settings, as at posting
     first = read_period(hh);
     if (first.failures.empty()) return first;
 

@@ -1,6 +1,7 @@
 #pragma once
 // The administrator's check of a data folder: every index of a period against its table and the
-// settlements ledger, read only, while copies of the program may be working in the folder. The
+// books (stock cards against the documents' lines, headers against their lines, numbers and
+// counters, the settlements ledger), read only, while copies of the program may be working in the folder. The
 // working directory is the data folder.
 
 #include <string>
