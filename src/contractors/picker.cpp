@@ -83,6 +83,8 @@ bool ZO_HELP(char kto) {
     }
     SelectedArea back;
     if (!select_class_table(c)) return false;
+    // The list covers the form it was called from; what follows the choice draws on that form.
+    const ScreenImage under = SAVESCREEN();
     const int order = INDEXORD();
     ORDSETFOCUS(1);
     start_at(M_ODB);
@@ -108,6 +110,7 @@ bool ZO_HELP(char kto) {
         return BL_CONT;
     };
     const bool chosen = browse_loop(l) && !EOF();
+    RESTSCREEN(under);
     if (chosen) {
         take_chosen();
         __KEYBOARD({K_ENTER});

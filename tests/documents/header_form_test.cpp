@@ -101,6 +101,7 @@ TEST_F(HeaderTest, AShortCodeOpensThePickerAndTheChosenCustomerFillsTheHeader) {
     ASSERT_EQ(snaps.size(), 2u);
     EXPECT_NE(snap(0).find("FIRMA ABC"), std::string::npos) << snap(0);
     EXPECT_NE(snap(1).find("FIRMA ABC"), std::string::npos) << "the header took the customer\n" << snap(1);
+    EXPECT_EQ(snap(1).find("Kod      Nazwa"), std::string::npos) << "the picker's list is gone\n" << snap(1);
     EXPECT_EQ(M_ODB, "ABC00001");
     EXPECT_TRUE(told("Zmien termin zaplaty")) << "the customer pays by transfer";
     // The data folder and the folders ".." leads to from it and from the current folder; not the
