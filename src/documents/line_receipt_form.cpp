@@ -272,6 +272,7 @@ bool AS_EDYCJA(Editing& e, bool existing) {
 
     const ScreenImage saved = SAVESCREEN(2, 1, 14, 78);
     DISPBOX(2, 1, 14, 78, 2);
+    SCROLL(3, 2, 13, 77);  // the frame alone would leave the header and the lines showing through
     DISPOUTAT(2, 35, f.existing ? " STARY " : " NOWY ");
     fields(f);
     READMODAL();

@@ -119,6 +119,7 @@ TEST_F(LineListTest, AGoodsReceiptMakesANewCardDuringEntry) {
     M_RD = "PZ ";
     hc.type("NOWY01");
     hc.keys("Enter Enter");  // "CZY DOPISAC DO KARTOTEK" yes
+    watch(9);                // a row of the item form: the list's headings must not show through
     hc.type("NOWY TOWAR");
     hc.keys("Enter Enter Enter Enter");  // unit SZT, VAT 23, no SWW
     hc.type("4");
@@ -130,6 +131,8 @@ TEST_F(LineListTest, AGoodsReceiptMakesANewCardDuringEntry) {
     hc.keys("Enter");        // "CZY DANE SA POPRAWNE ?" yes
     hc.keys("Enter Esc");    // the form's quantity stands; the price is the form's
     EXPECT_EQ(MYDOW(), LinesEnd::Finish);
+    ASSERT_EQ(seen_.size(), 1u);
+    EXPECT_EQ(seen_[0].find("WARTOSC"), std::string::npos) << seen_[0];
     EXPECT_TRUE(told("CZY DOPISAC DO KARTOTEK: 1, NOWY01   ?")) << shown();
     go_line(1);
     EXPECT_EQ(text("INDEKS"), "NOWY01");
