@@ -158,8 +158,10 @@ bool fill_contractors(std::mt19937& rng, int per_class, const std::function<void
         const ContractorClass& c = contractor_class(number);
         if (!select_class_table(c)) return false;
         for (int i = 1; i <= per_class; ++i) {
+            // Whole eight-character codes: a shorter one typed in a document opens the picker.
+            static constexpr const char* kPrefix[] = {"", "KL", "DO", "PR", "IN"};
             std::string code = std::to_string(i);
-            code = std::string(1, c.kto) + std::string(code.size() < 4 ? 4 - code.size() : 0, '0') + code;
+            code = kPrefix[number] + std::string(code.size() < 6 ? 6 - code.size() : 0, '0') + code;
             const std::string surname = kSurnames[rng() % kSurnames.size()];
             const Town& town = kTowns[rng() % kTowns.size()];
             std::string name = number == 3 ? std::string("Jan ") + surname
