@@ -1,7 +1,5 @@
 #include "admin/admin_console.h"
 
-#include <algorithm>
-
 #include "platform/console/headless.h"
 #include "ui/console.h"
 
@@ -9,14 +7,8 @@ namespace sklad {
 
 namespace pc = platform::console;
 
-void AdminClock::sleep(pc::Millis d) {
-    const pc::Millis step = std::min(d, pc::Millis{10});
-    real_.sleep(step);
-    skipped_ += d - step;
-}
-
 AdminConsole::AdminConsole()
-    : console_(std::make_unique<pc::Console>(std::make_unique<pc::HeadlessBackend>(), std::make_unique<AdminClock>())) {
+    : console_(std::make_unique<pc::Console>(std::make_unique<pc::HeadlessBackend>(), std::make_unique<pc::ShortWaitClock>(pc::Millis{10}))) {
     install_console(console_.get());
 }
 

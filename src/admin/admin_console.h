@@ -10,17 +10,6 @@
 
 namespace sklad {
 
-class AdminClock final : public platform::console::Clock {
-  public:
-    platform::console::LocalTime now() const override { return real_.now() + skipped_; }
-    platform::console::Millis ticks() const override { return real_.ticks() + skipped_; }
-    void sleep(platform::console::Millis d) override;
-
-  private:
-    platform::console::RealClock real_;
-    platform::console::Millis skipped_{0};
-};
-
 // Installed as the application's console while it lives.
 class AdminConsole {
   public:

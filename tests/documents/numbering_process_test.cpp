@@ -17,28 +17,11 @@ namespace {
 
 namespace pc = platform::console;
 
-// Waits a millisecond at most while counting them in full: lock retries spread out in real time,
-// and a message window costs nothing.
-class ShortClock final : public pc::Clock {
-  public:
-    pc::LocalTime now() const override { return real_.now() + skipped_; }
-    pc::Millis ticks() const override { return real_.ticks() + skipped_; }
-    void sleep(pc::Millis d) override {
-        const pc::Millis step = std::min(d, pc::Millis{1});
-        real_.sleep(step);
-        skipped_ += d - step;
-    }
-
-  private:
-    pc::RealClock real_;
-    pc::Millis skipped_{0};
-};
-
 // One copy saving `count` documents of `rd`: each number drawn under the kind's lock and its
 // header appended before the lock goes. A busy kind is tried again, as the operator would.
 void save_documents(const std::string& rd, int count) {
     reset_workareas();
-    pc::Console console(std::make_unique<pc::HeadlessBackend>(), std::make_unique<ShortClock>());
+    pc::Console console(std::make_unique<pc::HeadlessBackend>(), std::make_unique<pc::ShortWaitClock>(pc::Millis{1}));
     install_console(&console);
     DBSELECTAREA(9);
     if (!NET_USE("24\\01\\slow", "slow", false, 5)) _exit(4);

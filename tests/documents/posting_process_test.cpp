@@ -15,29 +15,13 @@ namespace {
 
 namespace pc = platform::console;
 
-// Lock retries wait in real time, a millisecond at most, and count the rest as waited.
-class ShortClock final : public pc::Clock {
-  public:
-    pc::LocalTime now() const override { return real_.now() + skipped_; }
-    pc::Millis ticks() const override { return real_.ticks() + skipped_; }
-    void sleep(pc::Millis d) override {
-        const pc::Millis step = std::min(d, pc::Millis{1});
-        real_.sleep(step);
-        skipped_ += d - step;
-    }
-
-  private:
-    pc::RealClock real_;
-    pc::Millis skipped_{0};
-};
-
 const std::vector<std::string> kItems = {"A", "B", "C", "D", "E", "F"};
 
 // One copy posting `count` random documents; a busy posting is tried again, as the operator
 // would. Each stock change it made is written to moves<station>.txt as "mag indeks delta".
 void post_documents(int station, int count) {
     reset_workareas();
-    pc::Console console(std::make_unique<pc::HeadlessBackend>(), std::make_unique<ShortClock>());
+    pc::Console console(std::make_unique<pc::HeadlessBackend>(), std::make_unique<pc::ShortWaitClock>(pc::Millis{1}));
     install_console(&console);
     STACJA = station;
     if (!INIT_DBF()) _exit(4);

@@ -33,21 +33,6 @@ namespace {
 
 namespace pc = platform::console;
 
-class QuickClock final : public pc::Clock {
-  public:
-    pc::LocalTime now() const override { return real_.now() + skipped_; }
-    pc::Millis ticks() const override { return real_.ticks() + skipped_; }
-    void sleep(pc::Millis d) override {
-        const pc::Millis step = std::min(d, pc::Millis{10});
-        real_.sleep(step);
-        skipped_ += d - step;
-    }
-
-  private:
-    pc::RealClock real_;
-    pc::Millis skipped_{0};
-};
-
 int g_wake[2] = {-1, -1};
 
 extern "C" void on_end_signal(int sig) {
@@ -69,7 +54,7 @@ int main(int argc, char** argv) {
     }
     const std::string argument = argc == 3 ? argv[2] : "";
 
-    sklad::testing::StationConsole console(std::make_unique<QuickClock>());
+    sklad::testing::StationConsole console(std::make_unique<pc::ShortWaitClock>(pc::Millis{10}));
     if (::pipe(g_wake) != 0) return 2;
     console.backend().wake_on(g_wake[0]);
     struct sigaction sa {};

@@ -1,5 +1,6 @@
 #include "platform/console/clock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -43,6 +44,12 @@ Millis RealClock::ticks() const { return duration_cast<Millis>(steady_clock::now
 
 void RealClock::sleep(Millis d) {
     if (d.count() > 0) std::this_thread::sleep_for(d);
+}
+
+void ShortWaitClock::sleep(Millis d) {
+    const Millis step = std::min(d, longest_);
+    real_.sleep(step);
+    skipped_ += d - step;
 }
 
 VirtualClock::VirtualClock() : VirtualClock(platform::Date::from_ymd(2024, 1, 15)) {}

@@ -35,6 +35,22 @@ class RealClock final : public Clock {
     void sleep(Millis d) override;
 };
 
+// Real date and time, but every wait cut to at most `longest` while the clock counts it in full:
+// lock retries still spread out in real time, and a message shown for seconds costs nothing.
+// For copies that run without a person (the administrator's command, process tests).
+class ShortWaitClock final : public Clock {
+  public:
+    explicit ShortWaitClock(Millis longest) : longest_(longest) {}
+    LocalTime now() const override { return real_.now() + skipped_; }
+    Millis ticks() const override { return real_.ticks() + skipped_; }
+    void sleep(Millis d) override;
+
+  private:
+    RealClock real_;
+    Millis longest_;
+    Millis skipped_{0};
+};
+
 class VirtualClock final : public Clock {
   public:
     // Starts at 2024-01-15 08:00:00 unless told otherwise.
